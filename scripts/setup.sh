@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orvelle builds with (as root), or says which line to run.
+set -euo pipefail
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  echo "Orvelle needs these Debian packages. Run:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi

@@ -1,0 +1,35 @@
+#include "app/loading_scene.h"
+
+namespace orv {
+
+std::string LoadingScene::LoadingSceneName;
+
+void LoadingScene::Awake() { UpdatePercentText(0); }
+
+void LoadingScene::Start() {
+  running_ = true;
+  op_ = world().LoadSceneAsync(LoadingSceneName, /*additive=*/true);
+  if (StepRoutine(true)) running_ = false;
+}
+
+void LoadingScene::Update() {
+  if (running_ && StepRoutine(false)) running_ = false;
+}
+
+bool LoadingScene::StepRoutine(bool first) {
+  if (!first) UpdatePercentText(op_->progress);
+  if (op_->isDone) {
+    world().UnloadSceneAsync("Loading");
+    return true;
+  }
+  return false;
+}
+
+void LoadingScene::UpdatePercentText(float prop) {
+  int p = int(prop * 100);
+  if (prevPercent != -1 && prevPercent == p) return;  // rewrite only on a new whole percent
+  if (percentTextUI) percentTextUI->text = "(" + std::to_string(p) + "%)";
+  prevPercent = p;
+}
+
+}  // namespace orv

@@ -1,0 +1,101 @@
+#pragma once
+// The seam between the engine core and a platform backend (an SDL window, or headless).
+// The core turns the scene into a DrawList each rendered frame; the backend turns the
+// list into pixels, plays voices, and reports pointer input.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+struct DrawVertex {
+  Vec2 pos;  // screen pixels
+  Color color;
+  Vec2 uv;
+};
+
+struct DrawItem {
+  enum class Kind { Sprite, Triangles, Text };
+  Kind kind = Kind::Sprite;
+  // Sprite: the SVG (or "" for a flat colour) rasterised at rasterW x rasterH pixels (the
+  // sprite's nominal size at this screen's scale), drawn into the four corners
+  // quad[0..3] = top-left, top-right, bottom-right, bottom-left.
+  std::string image;
+  int rasterW = 0, rasterH = 0;
+  Vec2 quad[4];
+  bool axisAligned = false;  // quad is an unrotated rectangle: a plain copy will do
+  Color color;
+  // Triangles: vertices and indices (optionally textured by `image`).
+  std::vector<DrawVertex> vertices;
+  std::vector<int> indices;
+  // Text: one line of shaped text, top-left at `quad[0]`, `pixelSize` high.
+  const FontAsset* font = nullptr;
+  float pixelSize = 0;
+  std::string text;
+};
+
+struct DrawList {
+  Color clear{0, 0, 0, 1};
+  std::vector<DrawItem> items;
+  bool monochrome = false;  // the camera's monochrome image effect is on
+};
+
+// One frame of pointer input as the backend saw it.
+struct PointerFrame {
+  bool held = false;
+  Vec2 position;
+  std::vector<Touch> touches;
+};
+
+// Window events the engine reacts to.
+struct WindowEvents {
+  bool quit = false;
+  bool hidden = false;       // minimised or otherwise not visible
+  bool visibleAgain = false;
+};
+
+class VideoBackend {
+ public:
+  virtual ~VideoBackend() = default;
+  // Pumps platform events; fills this frame's pointer state.
+  virtual void PollEvents(PointerFrame& pointer, WindowEvents& events) = 0;
+  // Render size in pixels (what the game's Screen reports).
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual int displayWidth() const = 0;
+  virtual void SetRenderSize(int w, int h, bool fullScreen) = 0;
+  // Whether this frame needs drawing (a headless run draws only frames it must save).
+  virtual bool WantsFrame() const = 0;
+  virtual void Render(const DrawList& list) = 0;
+  // Saves the next rendered frame as PNG at `path`, off the frame (a worker writes it
+  // under a temporary name and renames it when complete).
+  virtual void RequestScreenshot(const std::string& path) = 0;
+  virtual void Present() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // Blocks until every screenshot requested so far is on disk.
+  virtual void FlushScreenshots() = 0;
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Starts a voice; returns its id (>= 0) or -1 when nothing can play.
+  virtual int Play(const AudioClip* clip, bool loop, float volume) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual bool IsPlaying(int voice) const = 0;
+  virtual void PauseAll(bool paused) = 0;
+  // Advances a simulated clock (headless); real devices ignore it.
+  virtual void Advance(float /*seconds*/) {}
+};
+
+// Fonts by SDL2_ttf: metrics for layout (both backends) and glyph rasterising.
+std::unique_ptr<TextMetrics> MakeTtfTextMetrics();
+
+}  // namespace orv

@@ -1,0 +1,191 @@
+#include "platform/animator.h"
+
+#include <cmath>
+
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace orv {
+
+namespace {
+
+float Sample(const AnimationTrack& track, float t) {
+  const auto& keys = track.keys;
+  if (t <= keys.front().time) return keys.front().value;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t < keys[i].time) {
+      const auto& a = keys[i - 1];
+      const auto& b = keys[i];
+      if (a.step || b.time <= a.time) return a.value;
+      float u = (t - a.time) / (b.time - a.time);
+      return a.value + (b.value - a.value) * u;
+    }
+  }
+  return keys.back().value;
+}
+
+const std::string& SampleText(const AnimationTrack& track, float t) {
+  size_t at = 0;
+  for (size_t i = 0; i < track.keys.size(); ++i)
+    if (track.keys[i].time <= t) at = i;
+  return track.keys[at].text;
+}
+
+GameObject* FollowPath(GameObject* root, const std::string& path) {
+  if (path.empty()) return root;
+  GameObject* cur = root;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    GameObject* next = nullptr;
+    for (GameObject* c : cur->transform.children())
+      if (c->name == part) {
+        next = c;
+        break;
+      }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return cur;
+}
+
+void SetAlpha(GameObject* obj, float a) {
+  if (auto* s = obj->GetComponent<SpriteRenderer>()) s->color.a = a;
+  if (auto* t = obj->GetComponent<Text>()) t->color.a = a;
+}
+
+void SetChannel(GameObject* obj, int channel, float v) {
+  if (auto* s = obj->GetComponent<SpriteRenderer>()) (&s->color.r)[channel] = v;
+  if (auto* t = obj->GetComponent<Text>()) (&t->color.r)[channel] = v;
+}
+
+}  // namespace
+
+void Animator::Awake() {
+  if (!controller) return;
+  std::string first = pendingPlay_.empty() ? controller->defaultState : pendingPlay_;
+  pendingPlay_.clear();
+  if (const AnimatorState* s = controller->Find(first)) Enter(s, 0);
+}
+
+bool Animator::HasState(const std::string& state) const { return controller && controller->Find(state); }
+
+void Animator::Play(const std::string& state, int /*layer*/, float normalizedTime) {
+  if (!controller) return;
+  const AnimatorState* s = controller->Find(state);
+  if (!s) {
+    world().Log("Animator: no state \"" + state + "\" in " + controller->name);
+    return;
+  }
+  bool byNameOnly = std::isnan(normalizedTime);
+  if (byNameOnly && current_ == s) return;  // already playing: keep it running
+  Enter(s, byNameOnly ? 0.f : normalizedTime);
+}
+
+void Animator::Enter(const AnimatorState* state, float normalizedTime) {
+  current_ = state;
+  float length = state->clip ? state->clip->length : 1.f;
+  elapsed_ = normalizedTime * length;
+  lastEventTime_ = elapsed_ - 1e-6f;
+  ApplyPose();
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+  AnimatorStateInfo info;
+  if (!current_) return info;
+  info.name = current_->name;
+  info.length = current_->clip ? current_->clip->length : 1.f;
+  info.normalizedTime = info.length > 0 ? elapsed_ / info.length : 0.f;
+  return info;
+}
+
+void Animator::SetInteger(const std::string& name, int value) { ints_[name] = value; }
+
+int Animator::GetInteger(const std::string& name) const {
+  auto it = ints_.find(name);
+  return it == ints_.end() ? 0 : it->second;
+}
+
+void Animator::Advance(float dt) {
+  if (!current_) return;
+  const AnimatorState* state = current_;
+  const AnimationClip* clip = state->clip;
+  float step = dt * speed * state->speed;
+  if (step <= 0) {
+    ApplyPose();
+    return;
+  }
+  float from = elapsed_;
+  elapsed_ += step;
+  if (clip && !clip->events.empty()) {
+    float len = clip->length;
+    // Walk each clip cycle the step covers, so looping clips fire their events every lap.
+    float cycleStart = clip->loop ? std::floor(std::max(lastEventTime_, 0.f) / len) * len : 0.f;
+    float lo = lastEventTime_;
+    while (true) {
+      for (const auto& ev : clip->events) {
+        float t = cycleStart + ev.time;
+        if (t > lo && t <= elapsed_ && (clip->loop || ev.time <= len)) {
+          for (auto& c : gameObject().components())
+            if (c->OnAnimationEvent(ev.function, ev.param)) break;
+          if (current_ != state) return;  // an event switched state: stop firing this clip
+        }
+      }
+      if (!clip->loop || cycleStart + len > elapsed_) break;
+      cycleStart += len;
+    }
+  }
+  (void)from;
+  lastEventTime_ = elapsed_;
+  ApplyPose();
+  CheckTransitions();
+}
+
+void Animator::CheckTransitions() {
+  if (!controller || !current_) return;
+  for (const auto& tr : controller->transitions) {
+    if (!tr.from.empty() && tr.from != current_->name) continue;
+    if (tr.to == current_->name) continue;
+    if (GetInteger(tr.parameter) == tr.equals) {
+      Enter(controller->Find(tr.to), 0);
+      return;
+    }
+  }
+  if (!current_->next.empty() && GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.f)
+    Enter(controller->Find(current_->next), 0);
+}
+
+void Animator::ApplyPose() {
+  if (!current_ || !current_->clip) return;
+  const AnimationClip* clip = current_->clip;
+  float t = elapsed_;
+  if (clip->loop) t = std::fmod(t, clip->length);
+  else if (t > clip->length) t = clip->length;
+  for (const auto& track : clip->tracks) {
+    GameObject* target = FollowPath(&gameObject(), track.path);
+    if (!target) continue;
+    Transform& tf = target->transform;
+    const std::string& p = track.property;
+    if (p == "sprite") {
+      if (auto* s = target->GetComponent<SpriteRenderer>()) s->sprite = SampleText(track, t);
+      continue;
+    }
+    float v = Sample(track, t);
+    if (p == "position.x") tf.localPosition.x = v;
+    else if (p == "position.y") tf.localPosition.y = v;
+    else if (p == "scale.x") tf.localScale.x = v;
+    else if (p == "scale.y") tf.localScale.y = v;
+    else if (p == "scale.xy") tf.localScale.x = tf.localScale.y = v;
+    else if (p == "rotation") tf.localEulerAngles.z = v;
+    else if (p == "alpha") SetAlpha(target, v);
+    else if (p == "color.r") SetChannel(target, 0, v);
+    else if (p == "color.g") SetChannel(target, 1, v);
+    else if (p == "color.b") SetChannel(target, 2, v);
+    else if (p == "active") target->SetActive(v >= 0.5f);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,80 @@
+#pragma once
+// The engine: one loop, one thread. Frame() runs the steps of a frame in their fixed
+// order; a phone or browser build can call it from its own loop.
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/core/content.h"
+#include "engine/core/engine_world.h"
+#include "engine/core/scripted_input.h"
+#include "platform/input_driver.h"
+
+namespace orv {
+
+struct EngineOptions {
+  bool headless = false;
+  int64_t maxFrames = -1;     // stop after this many frames (-1 = run on)
+  std::string untilScene;     // stop when this scene has loaded `untilCount` times
+  int untilCount = 1;
+  uint32_t seed = 1;
+  std::string lang;           // BCP 47 tag standing in for the system language
+  int screenW = 0, screenH = 0;  // 0 = the backend's default
+  std::string inputFile;
+  std::string traceFile;      // "-" = standard output
+  std::vector<std::pair<int64_t, std::string>> screenshots;
+  std::string contentDir;
+  std::string firstScene = "StartUp";
+  bool fullscreen = false;
+};
+
+class Engine {
+ public:
+  // Builds the backends; on failure returns null with a one-line message in `error`.
+  static std::unique_ptr<Engine> Create(const EngineOptions& options, std::string& error);
+  ~Engine();
+
+  EngineWorld& world() { return *world_; }
+  Content& content() { return *content_; }
+  const EngineOptions& options() const { return options_; }
+  // Adds a player (the autoplay bot). Scripted input lines still win on their frames.
+  void AddInputDriver(std::unique_ptr<InputDriver> driver);
+
+  // Loads the first scene. Throws ContentError on broken content.
+  void Boot();
+  // One frame; returns false once the run should end.
+  bool Frame();
+  // Runs frames until the end; returns the process exit status.
+  int Run();
+  // Writes the final trace line.
+  void Finish(const std::string& reason);
+  const std::string& stopReason() const { return stopReason_; }
+
+ private:
+  Engine() = default;
+  void WriteTrace(const nlohmann::json& line);
+
+  EngineOptions options_;
+  std::unique_ptr<Content> content_;
+  std::unique_ptr<VideoBackend> video_;
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<TextMetrics> metrics_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<EngineWorld> world_;
+  std::vector<std::unique_ptr<InputDriver>> drivers_;
+  std::ofstream traceOut_;
+  bool traceStdout_ = false;
+  int untilSeen_ = 0;
+  std::string stopReason_;
+  bool hidden_ = false;
+  uint64_t lastTicks_ = 0;
+  DrawList drawList_;
+  bool finished_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,532 @@
+#include "engine/core/engine_world.h"
+
+#include <algorithm>
+
+#include "engine/core/object_builder.h"
+#include "platform/animator.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+namespace {
+float gViewHalfWidth = 960, gViewHalfHeight = 540;
+
+// The draw order of an object's picture, used to find the topmost button.
+int PickOrder(const GameObject* obj) {
+  if (auto* s = obj->GetComponent<SpriteRenderer>()) return s->order;
+  if (auto* t = obj->GetComponent<Text>()) return t->order;
+  return 1000;
+}
+}  // namespace
+
+Vec2 EngineWorld::AnchorOffset(Vec2 anchor) {
+  return {anchor.x * 2 * gViewHalfWidth, anchor.y * 2 * gViewHalfHeight};
+}
+
+void EngineWorld::SetViewExtent(float halfWidth, float halfHeight) {
+  gViewHalfWidth = halfWidth;
+  gViewHalfHeight = halfHeight;
+}
+
+EngineWorld::EngineWorld(Content& content, VideoBackend& video, AudioBackend& audio, Services& services,
+                         TextMetrics& metrics)
+    : content_(content), video_(video), audio_(audio), services_(services), metrics_(metrics) {
+  scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", 0});
+}
+
+EngineWorld::~EngineWorld() {
+  // Tear down in reverse creation order so components see their references alive.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+    for (auto& c : (*it)->components_)
+      if (c->awoken_) c->OnDestroy();
+  objects_.clear();
+}
+
+// ---- objects ---------------------------------------------------------------------------
+
+GameObject* EngineWorld::NewObject(const std::string& name, GameObject* parent, int scene) {
+  auto obj = std::make_unique<GameObject>(name);
+  GameObject* raw = obj.get();
+  raw->world_ = this;
+  raw->id_ = nextObjectId_++;
+  raw->scene_ = parent ? parent->scene_ : scene;
+  if (parent) raw->transform.SetParent(parent);
+  byId_[raw->id_] = raw;
+  objects_.push_back(std::move(obj));
+  return raw;
+}
+
+void EngineWorld::OnComponentAdded(Component* c) {
+  c->creation_ = nextCreation_++;
+  GameObject* owner = c->owner_;
+  if (owner->awoken_ && owner->activeInHierarchy() && !c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    c->OnEnable();
+  }
+}
+
+void EngineWorld::AwakeTree(GameObject* root) {
+  if (!root->activeInHierarchy() || root->destroyed_) return;
+  root->awoken_ = true;
+  // Awake may add components or children: walk by index over what exists now.
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    Component* c = root->components_[i].get();
+    if (c->awoken_) continue;
+    c->awoken_ = true;
+    c->Awake();
+    c->OnEnable();
+  }
+  std::vector<GameObject*> kids = root->transform.children();
+  for (GameObject* k : kids) AwakeTree(k);
+}
+
+void EngineWorld::OnActivated(GameObject* obj) { AwakeTree(obj); }
+
+GameObject* EngineWorld::CreateObject(const std::string& name, GameObject* parent) {
+  int scene = scenes_.empty() ? kPersistentScene : scenes_.back().handle;
+  GameObject* obj = NewObject(name, parent, scene);
+  AwakeTree(obj);
+  return obj;
+}
+
+GameObject* EngineWorld::BuildTemplate(const Template* tmpl, GameObject* parent, int scene) {
+  ObjectBuilder builder(*this, content_, content_.Path(tmpl->file), scene, /*isTemplate=*/true);
+  GameObject* root = builder.Build(content_.TemplateDoc(tmpl), parent);
+  builder.Finish();
+  return root;
+}
+
+GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
+  if (!tmpl) {
+    Log("Instantiate: no template");
+    return nullptr;
+  }
+  int scene = parent ? parent->scene_ : scenes_.back().handle;
+  GameObject* root = BuildTemplate(tmpl, parent, scene);
+  root->name = tmpl->name + "(Clone)";
+  AwakeTree(root);
+  return root;
+}
+
+GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float rotationZ, GameObject* parent) {
+  if (!tmpl) {
+    Log("Instantiate: no template");
+    return nullptr;
+  }
+  int scene = parent ? parent->scene_ : scenes_.back().handle;
+  GameObject* root = BuildTemplate(tmpl, parent, scene);
+  root->name = tmpl->name + "(Clone)";
+  root->transform.SetPosition(position);
+  root->transform.localEulerAngles = {0, 0, rotationZ};
+  AwakeTree(root);
+  return root;
+}
+
+const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
+
+int EngineWorld::SceneOrder(int handle) const {
+  for (auto& s : scenes_)
+    if (s.handle == handle) return s.order;
+  return 1 << 30;
+}
+
+std::vector<GameObject*> EngineWorld::OrderedObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& s : scenes_)
+    for (auto& o : objects_)
+      if (o->scene_ == s.handle) out.push_back(o.get());
+  return out;
+}
+
+const std::vector<GameObject*> EngineWorld::Roots() const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : OrderedObjects())
+    if (!o->transform.parent()) out.push_back(o);
+  return out;
+}
+
+GameObject* EngineWorld::Find(const std::string& name) const {
+  for (GameObject* o : OrderedObjects())
+    if (o->name == name && !o->destroyed_ && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
+GameObject* EngineWorld::FindById(uint64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void EngineWorld::DontDestroyOnLoad(GameObject* obj) {
+  GameObject* root = obj;
+  while (root->transform.parent()) root = root->transform.parent();
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = kPersistentScene;
+    for (GameObject* k : o->transform.children()) stack.push_back(k);
+  }
+}
+
+void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
+  if (!obj || obj->destroyed_) return;
+  if (delaySeconds > 0) {
+    delayed_.push_back({obj->id_, float(clock_ + delaySeconds)});
+    return;
+  }
+  std::vector<GameObject*> stack{obj};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroyed_ = true;
+    for (GameObject* k : o->transform.children()) stack.push_back(k);
+  }
+  destroyQueue_.push_back(obj);
+}
+
+void EngineWorld::DestroyNow(GameObject* obj) {
+  if (!byId_.count(obj->id_)) return;
+  std::vector<GameObject*> kids = obj->transform.children();
+  for (GameObject* k : kids) DestroyNow(k);
+  for (auto& c : obj->components_)
+    if (c->awoken_) c->OnDestroy();
+  obj->transform.SetParent(nullptr);
+  byId_.erase(obj->id_);
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
+  if (it != objects_.end()) objects_.erase(it);
+}
+
+// ---- scenes ----------------------------------------------------------------------------
+
+int EngineWorld::CreateSceneRecord(const std::string& name) {
+  SceneRec rec{nextSceneHandle_++, name, nextSceneOrder_++};
+  scenes_.push_back(rec);
+  return rec.handle;
+}
+
+void EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene) {
+  ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), scene, false);
+  builder.PushPath("objects");
+  const Json& objs = doc["objects"];
+  std::vector<GameObject*> roots;
+  for (size_t i = 0; i < objs.size(); ++i) {
+    builder.PushPath(std::to_string(i));
+    roots.push_back(builder.Build(objs[i], nullptr));
+    builder.PopPath();
+  }
+  builder.PopPath();
+  builder.Finish();
+  if (beforeSceneAwake) beforeSceneAwake(name, roots);
+  for (GameObject* r : roots) AwakeTree(r);
+}
+
+void EngineWorld::BuildSceneForCheck(const std::string& name) {
+  const Json& doc = content_.SceneDoc(name);
+  ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), -1, false);
+  builder.PushPath("objects");
+  const Json& objs = doc["objects"];
+  for (size_t i = 0; i < objs.size(); ++i) {
+    builder.PushPath(std::to_string(i));
+    builder.Build(objs[i], nullptr);
+    builder.PopPath();
+  }
+  builder.PopPath();
+  builder.Finish();
+  DropCheckObjects();
+}
+
+void EngineWorld::BuildTemplateForCheck(const Template* tmpl) {
+  BuildTemplate(tmpl, nullptr, -1);
+  DropCheckObjects();
+}
+
+void EngineWorld::DropCheckObjects() {
+  // Nothing was awoken: drop the objects without running any lifecycle step.
+  for (auto& o : objects_)
+    if (o->scene_ == -1) o->transform.SetParent(nullptr);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](auto& o) {
+                   if (o->scene_ != -1) return false;
+                   byId_.erase(o->id_);
+                   return true;
+                 }),
+                 objects_.end());
+}
+
+void EngineWorld::LoadScene(const std::string& name) { requestedScene_ = name; }
+
+std::shared_ptr<AsyncOperation> EngineWorld::LoadSceneAsync(const std::string& name, bool additive) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!additive) {
+    requestedScene_ = name;
+    return op;  // done once the replacing load has happened
+  }
+  loads_.push_back({name, op, 0, nullptr});
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> EngineWorld::UnloadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  unloads_.push_back({name, op});
+  return op;
+}
+
+bool EngineWorld::IsSceneLoaded(const std::string& name) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&](const SceneRec& s) { return s.name == name; });
+}
+
+std::vector<std::string> EngineWorld::LoadedSceneNames() const {
+  std::vector<std::string> out;
+  for (auto& s : scenes_)
+    if (s.handle != kPersistentScene) out.push_back(s.name);
+  return out;
+}
+
+void EngineWorld::BootScene(const std::string& name) {
+  requestedScene_ = name;
+  ApplySceneChange();
+}
+
+void EngineWorld::EmitSceneEvent(const std::string& name) {
+  nlohmann::json fields = sceneTraceFields ? sceneTraceFields() : nlohmann::json::object();
+  fields["name"] = name;
+  Trace("scene", fields);
+  if (onSceneLoaded) onSceneLoaded(name);
+}
+
+bool EngineWorld::ApplySceneChange() {
+  if (requestedScene_.empty()) return false;
+  std::string name = std::move(requestedScene_);
+  requestedScene_.clear();
+  const Json& doc = content_.SceneDoc(name);  // a missing scene fails before anything is torn down
+  for (auto& o : objects_)
+    if (o->scene_ != kPersistentScene && !o->transform.parent()) Destroy(o.get());
+  FlushDestroys();
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                               [](const SceneRec& s) { return s.handle != kPersistentScene; }),
+                scenes_.end());
+  loads_.clear();
+  for (auto& u : unloads_) u.op->isDone = true;
+  unloads_.clear();
+  int handle = CreateSceneRecord(name);
+  BuildScene(name, doc, handle);
+  EmitSceneEvent(name);
+  return true;
+}
+
+void EngineWorld::StepBackground() {
+  // One step of the oldest additive load per frame, so a loading screen sees progress.
+  if (!loads_.empty()) {
+    PendingLoad& load = loads_.front();
+    switch (load.step) {
+      case 0:
+        load.doc = &content_.SceneDoc(load.name);
+        load.op->progress = 0.3f;
+        load.step = 1;
+        break;
+      case 1:
+        // Parse every template the scene names now, so the build step only copies.
+        for (auto& obj : (*load.doc)["objects"])
+          if (obj.contains("template") && obj["template"].is_string())
+            content_.FindTemplate(obj["template"].get<std::string>());
+        load.op->progress = 0.6f;
+        load.step = 2;
+        break;
+      default: {
+        int handle = CreateSceneRecord(load.name);
+        BuildScene(load.name, *load.doc, handle);
+        load.op->progress = 1.f;
+        load.op->isDone = true;
+        std::string name = load.name;
+        loads_.pop_front();
+        EmitSceneEvent(name);
+        break;
+      }
+    }
+  }
+  for (auto& u : unloads_) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneRec& s) { return s.name == u.name; });
+    if (it == scenes_.end()) {
+      u.op->isDone = true;
+      continue;
+    }
+    int handle = it->handle;
+    for (auto& o : objects_)
+      if (o->scene_ == handle && !o->transform.parent()) Destroy(o.get());
+    scenes_.erase(it);
+    u.op->progress = 1;
+  }
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+std::vector<Component*> EngineWorld::ComponentSnapshot() const {
+  std::vector<Component*> out;
+  for (GameObject* o : OrderedObjects())
+    for (auto& c : o->components_) out.push_back(c.get());
+  return out;
+}
+
+void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
+  time_.deltaTime = deltaTime;
+  clock_ += deltaTime;
+  time_.time = float(clock_);
+  time_.frameCount++;
+  input_.BeginFrame(pointer.held, pointer.position, pointer.touches);
+  if (input_.GetMouseButtonDown(0)) HandlePointerPress(pointer.position);
+}
+
+void EngineWorld::StartPending() {
+  std::vector<Component*> pending;
+  for (auto& o : objects_)
+    for (auto& c : o->components_)
+      if (!c->started_ && c->awoken_) pending.push_back(c.get());
+  std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  for (Component* c : pending) {
+    // A Start may destroy or disable later components: check each right before its turn.
+    if (!byId_.count(c->owner_->id_)) continue;
+    if (c->started_ || !c->enabled || c->owner_->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void EngineWorld::UpdateAll() {
+  std::vector<Component*> snap = ComponentSnapshot();
+  std::vector<uint64_t> owners;
+  owners.reserve(snap.size());
+  for (Component* c : snap) owners.push_back(c->owner_->id_);
+  for (size_t i = 0; i < snap.size(); ++i) {
+    GameObject* owner = FindById(owners[i]);
+    if (!owner) continue;
+    Component* c = snap[i];
+    if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
+    c->Update();
+  }
+}
+
+void EngineWorld::AdvanceAnimators() {
+  std::vector<Component*> snap = ComponentSnapshot();
+  std::vector<uint64_t> owners;
+  for (Component* c : snap) owners.push_back(c->owner_->id_);
+  for (size_t i = 0; i < snap.size(); ++i) {
+    GameObject* owner = FindById(owners[i]);
+    if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) continue;
+    if (auto* a = dynamic_cast<Animator*>(snap[i]); a && a->enabled && a->awoken_)
+      a->Advance(time_.deltaTime);
+  }
+}
+
+void EngineWorld::LateUpdateAll() {
+  std::vector<Component*> snap = ComponentSnapshot();
+  std::vector<uint64_t> owners;
+  for (Component* c : snap) owners.push_back(c->owner_->id_);
+  for (size_t i = 0; i < snap.size(); ++i) {
+    GameObject* owner = FindById(owners[i]);
+    if (!owner) continue;
+    Component* c = snap[i];
+    if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
+    c->LateUpdate();
+  }
+}
+
+void EngineWorld::FlushDestroys() {
+  std::vector<DelayedDestroy> keep;
+  std::vector<uint64_t> due;
+  for (auto& d : delayed_) {
+    if (float(clock_) + 1e-6f >= d.due) due.push_back(d.id);
+    else keep.push_back(d);
+  }
+  delayed_ = std::move(keep);
+  for (uint64_t id : due)
+    if (GameObject* o = FindById(id)) Destroy(o);
+  // OnDestroy may destroy more: drain until empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<GameObject*> batch = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::vector<uint64_t> ids;
+    for (GameObject* o : batch) ids.push_back(o->id_);
+    for (uint64_t id : ids)
+      if (GameObject* o = FindById(id)) DestroyNow(o);
+  }
+  for (auto& u : unloads_)
+    if (u.op->progress >= 1) u.op->isDone = true;
+  unloads_.erase(std::remove_if(unloads_.begin(), unloads_.end(), [](auto& u) { return u.op->isDone; }),
+                 unloads_.end());
+}
+
+// ---- facilities ------------------------------------------------------------------------
+
+Camera* EngineWorld::mainCamera() const {
+  std::vector<GameObject*> objs = OrderedObjects();
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    GameObject* o = *it;
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    if (auto* cam = o->GetComponent<Camera>(); cam && cam->isMain && cam->enabled) return cam;
+  }
+  return nullptr;
+}
+
+EventSystem* EngineWorld::eventSystem() const {
+  std::vector<GameObject*> objs = OrderedObjects();
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    GameObject* o = *it;
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    if (auto* ev = o->GetComponent<EventSystem>()) return ev;
+  }
+  return nullptr;
+}
+
+void EngineWorld::HandlePointerPress(Vec2 point) {
+  Camera* cam = mainCamera();
+  std::vector<GameObject*> objs = OrderedObjects();
+  GameObject* hit = nullptr;
+  // An open dropdown list sits above everything and takes the press.
+  for (GameObject* o : objs) {
+    auto* dd = o->GetComponent<Dropdown>();
+    if (!dd || !dd->expanded) continue;
+    int option = o->activeInHierarchy() ? dd->OptionAt(point, cam) : -1;
+    dd->expanded = false;
+    if (option >= 0) {
+      dd->SetValue(option);
+      hit = o;
+    }
+  }
+  Selectable* target = nullptr;
+  if (!hit) {
+    int bestOrder = -(1 << 30);
+    for (GameObject* o : objs) {
+      if (o->destroyed_ || !o->activeInHierarchy()) continue;
+      for (Selectable* s : o->GetComponents<Selectable>()) {
+        if (!s->enabled || !s->interactable || !s->IsRaycastLocationValid(point, cam)) continue;
+        int order = PickOrder(o);
+        if (order >= bestOrder) {  // later in the hierarchy draws on top at the same order
+          bestOrder = order;
+          hit = o;
+          target = s;
+        }
+      }
+    }
+  }
+  for (GameObject* o : objs)
+    if (auto* ev = o->GetComponent<EventSystem>()) ev->SetSelectedGameObject(hit);
+  if (target) target->OnPointerDown();
+}
+
+void EngineWorld::Log(const std::string& line) {
+  if (logSink) logSink(line);
+  Trace("log", {{"text", line}});
+}
+
+void EngineWorld::Trace(const std::string& event, nlohmann::json fields) {
+  if (!traceSink) return;
+  nlohmann::json line = nlohmann::json::object();
+  line["frame"] = time_.frameCount;
+  line["event"] = event;
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  traceSink(line);
+}
+
+}  // namespace orv

@@ -1,0 +1,159 @@
+#pragma once
+// The engine's World: owns the loaded scenes and their objects, runs the component
+// lifecycle and carries out scene changes. Engine::Frame drives it in the frame order.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/core/content.h"
+#include "platform/world.h"
+
+namespace orv {
+
+class EngineWorld : public World {
+ public:
+  EngineWorld(Content& content, VideoBackend& video, AudioBackend& audio, Services& services,
+              TextMetrics& metrics);
+  ~EngineWorld() override;
+
+  // World
+  void LoadScene(const std::string& name) override;
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, bool additive) override;
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) override;
+  bool IsSceneLoaded(const std::string& name) const override;
+  GameObject* Instantiate(const Template* tmpl, GameObject* parent = nullptr) override;
+  GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
+                          GameObject* parent = nullptr) override;
+  GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) override;
+  GameObject* Find(const std::string& name) const override;
+  void DontDestroyOnLoad(GameObject* obj) override;
+  void Destroy(GameObject* obj, float delaySeconds = 0) override;
+  GameObject* FindById(uint64_t id) const override;
+  const Template* FindTemplate(const std::string& name) override;
+  const Input& input() const override { return input_; }
+  Screen& screen() override { return *screen_; }
+  const Time& time() const override { return time_; }
+  Services& services() override { return services_; }
+  Random& rules() override { return rules_; }
+  Random& looks() override { return looks_; }
+  Camera* mainCamera() const override;
+  EventSystem* eventSystem() const override;
+  TextMetrics& textMetrics() override { return metrics_; }
+  void Log(const std::string& line) override;
+  void Trace(const std::string& event, nlohmann::json fields) override;
+
+  // Frame steps, called by Engine::Frame in this order.
+  void BeginFrame(const PointerFrame& pointer, float deltaTime);  // 1. input, UI selection
+  void StartPending();                                             // 2.
+  void UpdateAll();                                                // 3.
+  void StepBackground();                                           // 4. async loads
+  void AdvanceAnimators();                                         // 5.
+  void LateUpdateAll();                                            // 6.
+  void FlushDestroys();                                            // 7.
+  bool ApplySceneChange();                                         // 8. true when a scene loaded
+  void BuildDrawList(DrawList& out);                               // 9.
+
+  // Loads the first scene at once (before the first frame).
+  void BootScene(const std::string& name);
+
+  // Hooks for the application: extra fields of the "scene" trace event, and a sink for
+  // trace lines and log lines.
+  std::function<nlohmann::json()> sceneTraceFields;
+  std::function<void(const nlohmann::json&)> traceSink;
+  std::function<void(const std::string&)> logSink;
+  std::function<void(const std::string& scene)> onSceneLoaded;
+  // Runs after a scene's objects exist and before any of them wakes (command-line
+  // switches that stand in for editor settings use it).
+  std::function<void(const std::string& scene, const std::vector<GameObject*>& roots)> beforeSceneAwake;
+
+  AudioBackend& audio() { return audio_; }
+  Content& content() { return content_; }
+  int64_t frame() const { return time_.frameCount; }
+  const std::vector<GameObject*> Roots() const;
+  std::vector<std::string> LoadedSceneNames() const;
+  // Objects of every loaded scene, persistent ones first, each scene in creation order.
+  std::vector<GameObject*> OrderedObjects() const;
+
+  // Engine internals used by GameObject and Transform.
+  void OnActivated(GameObject* obj);
+  void OnComponentAdded(Component* c);
+  static Vec2 AnchorOffset(Vec2 anchor);
+  static void SetViewExtent(float halfWidth, float halfHeight);
+
+  // Object creation for the content builder.
+  GameObject* NewObjectForBuilder(const std::string& name, GameObject* parent, int scene) {
+    return NewObject(name, parent, scene);
+  }
+  GameObject* BuildTemplateForBuilder(const Template* tmpl, GameObject* parent, int scene) {
+    return BuildTemplate(tmpl, parent, scene);
+  }
+  // Builds a scene's objects without running any lifecycle step (content checks).
+  void BuildSceneForCheck(const std::string& name);
+  void BuildTemplateForCheck(const Template* tmpl);
+  void DropCheckObjects();
+
+  // Screen size as the game sees it.
+  void SetScreen(std::unique_ptr<Screen> screen) { screen_ = std::move(screen); }
+
+ private:
+  struct SceneRec {
+    int handle = 0;
+    std::string name;
+    int order = 0;
+  };
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+    int step = 0;
+    const Json* doc = nullptr;
+  };
+  struct PendingUnload {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  struct DelayedDestroy {
+    uint64_t id;
+    float due;
+  };
+
+  GameObject* NewObject(const std::string& name, GameObject* parent, int scene);
+  int CreateSceneRecord(const std::string& name);
+  void BuildScene(const std::string& name, const Json& doc, int scene);
+  GameObject* BuildTemplate(const Template* tmpl, GameObject* parent, int scene);
+  void AwakeTree(GameObject* root);
+  void DestroyNow(GameObject* obj);
+  void EmitSceneEvent(const std::string& name);
+  int SceneOrder(int handle) const;
+  std::vector<Component*> ComponentSnapshot() const;
+  void HandlePointerPress(Vec2 screenPoint);
+
+  Content& content_;
+  VideoBackend& video_;
+  AudioBackend& audio_;
+  Services& services_;
+  TextMetrics& metrics_;
+  std::unique_ptr<Screen> screen_;
+  Input input_;
+  Time time_;
+  double clock_ = 0;  // seconds, kept in double so delays land on the right frame
+  Random rules_{1}, looks_{2};
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::map<uint64_t, GameObject*> byId_;
+  std::vector<SceneRec> scenes_;
+  int nextSceneHandle_ = 1;
+  int nextSceneOrder_ = 1;
+  uint64_t nextObjectId_ = 1;
+  uint64_t nextCreation_ = 1;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<DelayedDestroy> delayed_;
+  std::string requestedScene_;
+  std::deque<PendingLoad> loads_;
+  std::vector<PendingUnload> unloads_;
+  static constexpr int kPersistentScene = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,90 @@
+#include "platform/fields.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace detail {
+float ReadFloat(const Json& v, LoadContext& ctx) {
+  if (!v.is_number()) Expected(ctx, "a number", v);
+  return v.get<float>();
+}
+}  // namespace detail
+
+namespace {
+void ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
+                const char* what) {
+  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) detail::Expected(ctx, what, v);
+  for (size_t i = 0; i < v.size(); ++i) out[i] = detail::ReadFloat(v[i], ctx);
+}
+}  // namespace
+
+void FieldCodec<Vec2>::Read(const Json& v, Vec2& out, LoadContext& ctx) {
+  float f[2] = {0, 0};
+  ReadFloats(v, f, 2, 2, ctx, "[x, y]");
+  out = {f[0], f[1]};
+}
+
+void FieldCodec<Vec3>::Read(const Json& v, Vec3& out, LoadContext& ctx) {
+  float f[3] = {0, 0, 0};
+  ReadFloats(v, f, 2, 3, ctx, "[x, y] or [x, y, z]");
+  out = {f[0], f[1], f[2]};
+}
+
+void FieldCodec<Color>::Read(const Json& v, Color& out, LoadContext& ctx) {
+  if (v.is_string()) {
+    // "#rrggbb" or "#rrggbbaa", as art tools write them.
+    std::string s = v.get<std::string>();
+    auto hex = [&](size_t at) {
+      return float(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.f;
+    };
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!ok) detail::Expected(ctx, "a colour \"#rrggbb\" or \"#rrggbbaa\"", v);
+    out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
+    return;
+  }
+  float f[4] = {1, 1, 1, 1};
+  ReadFloats(v, f, 3, 4, ctx, "[r, g, b] or [r, g, b, a] (0..1) or \"#rrggbb\"");
+  out = {f[0], f[1], f[2], f[3]};
+}
+
+void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& obj,
+                LoadContext& ctx, const std::vector<std::string>& reservedKeys) {
+  for (auto& [key, value] : obj.items()) {
+    if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
+    ctx.PushPath(key);
+    if (it == fields.end()) ctx.Fail("no field named \"" + key + "\"");
+    it->read(target, value, ctx);
+    ctx.PopPath();
+  }
+}
+
+ComponentRegistry& ComponentRegistry::Get() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+void ComponentRegistry::Add(ComponentType type) {
+  auto it = std::find_if(types_.begin(), types_.end(), [&](const ComponentType& t) { return t.name == type.name; });
+  if (it != types_.end()) {
+    *it = std::move(type);  // registering twice (tests) keeps one entry
+    return;
+  }
+  types_.push_back(std::move(type));
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+  for (auto& t : types_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+  std::vector<std::string> out;
+  for (auto& t : types_) out.push_back(t.name);
+  return out;
+}
+
+}  // namespace orv

@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine_world.h"
+#include "platform/object.h"
+
+namespace orv {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979f / 180.f;
+}
+
+void Transform::SetParent(GameObject* parent) {
+  if (parent_ == parent) return;
+  if (parent_) {
+    auto& siblings = parent_->transform.children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->transform.children_.push_back(owner_);
+}
+
+Transform::Affine Transform::WorldMatrix() const {
+  float rad = localEulerAngles.z * kDegToRad;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  Affine local;
+  local.a = cs * localScale.x;
+  local.b = sn * localScale.x;
+  local.c = -sn * localScale.y;
+  local.d = cs * localScale.y;
+  local.e = localPosition.x;
+  local.f = localPosition.y;
+  if (!parent_) {
+    Vec2 offset = EngineWorld::AnchorOffset(anchor);
+    local.e += offset.x;
+    local.f += offset.y;
+    return local;
+  }
+  Affine p = parent_->transform.WorldMatrix();
+  Affine out;
+  out.a = p.a * local.a + p.c * local.b;
+  out.b = p.b * local.a + p.d * local.b;
+  out.c = p.a * local.c + p.c * local.d;
+  out.d = p.b * local.c + p.d * local.d;
+  out.e = p.a * local.e + p.c * local.f + p.e;
+  out.f = p.b * local.e + p.d * local.f + p.f;
+  return out;
+}
+
+Vec3 Transform::position() const {
+  Affine m = WorldMatrix();
+  float z = localPosition.z;
+  for (GameObject* p = parent_; p; p = p->transform.parent_) z += p->transform.localPosition.z;
+  return {m.e, m.f, z};
+}
+
+void Transform::SetPosition(Vec3 world) {
+  if (!parent_) {
+    Vec2 offset = EngineWorld::AnchorOffset(anchor);
+    localPosition = {world.x - offset.x, world.y - offset.y, world.z};
+    return;
+  }
+  Affine p = parent_->transform.WorldMatrix();
+  float det = p.a * p.d - p.b * p.c;
+  if (std::fabs(det) < 1e-12f) return;
+  float dx = world.x - p.e, dy = world.y - p.f;
+  float pz = parent_->transform.position().z;
+  localPosition = {(p.d * dx - p.c * dy) / det, (-p.b * dx + p.a * dy) / det, world.z - pz};
+}
+
+float Transform::WorldRotationZ() const {
+  float z = localEulerAngles.z;
+  for (GameObject* p = parent_; p; p = p->transform.parent_) z += p->transform.localEulerAngles.z;
+  return z;
+}
+
+Vec2 Transform::LossyScale() const {
+  Vec2 s{localScale.x, localScale.y};
+  for (GameObject* p = parent_; p; p = p->transform.parent_) {
+    s.x *= p->transform.localScale.x;
+    s.y *= p->transform.localScale.y;
+  }
+  return s;
+}
+
+GameObject::GameObject(std::string objName) : name(std::move(objName)) { transform.owner_ = this; }
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->transform.parent())
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (active && world_ && activeInHierarchy()) static_cast<EngineWorld*>(world_)->OnActivated(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  Component* raw = component.get();
+  components_.push_back(std::move(component));
+  if (world_) static_cast<EngineWorld*>(world_)->OnComponentAdded(raw);
+}
+
+GameObject* GameObject::FindChild(const std::string& childName) const {
+  for (GameObject* child : transform.children()) {
+    if (child->name == childName) return child;
+    if (GameObject* deeper = child->FindChild(childName)) return deeper;
+  }
+  return nullptr;
+}
+
+WeakObject::WeakObject(GameObject* obj) {
+  if (obj) {
+    world_ = &obj->world();
+    id_ = obj->id();
+  }
+}
+
+GameObject* WeakObject::get() const {
+  if (!world_) return nullptr;
+  GameObject* obj = world_->FindById(id_);
+  return obj && !obj->destroyed() ? obj : nullptr;
+}
+
+}  // namespace orv

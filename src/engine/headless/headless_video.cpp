@@ -1,0 +1,102 @@
+#include "engine/headless/headless_video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/sdl/screenshot_writer.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace orv {
+namespace {
+
+class HeadlessVideoImpl : public HeadlessVideo {
+ public:
+  HeadlessVideoImpl(std::string contentRoot, int w, int h)
+      : contentRoot_(std::move(contentRoot)), w_(w), h_(h), displayW_(w) {}
+
+  ~HeadlessVideoImpl() override {
+    writer_.Flush();
+    Release();
+  }
+
+  void PollEvents(PointerFrame&, WindowEvents&) override {}
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  // The "display" is the size the run was started with; SetRenderSize does not change it.
+  int displayWidth() const override { return displayW_; }
+  void SetRenderSize(int w, int h, bool) override {
+    if (w > 0 && h > 0) w_ = w, h_ = h;
+  }
+  bool WantsFrame() const override { return !pending_.empty(); }
+
+  void Render(const DrawList& list) override {
+    if (pending_.empty()) return;
+    if (!EnsureTarget()) {
+      pending_.clear();
+      return;
+    }
+    drawer_->Draw(list);
+    for (const std::string& path : pending_) {
+      SDL_Surface* frame = drawer_->ReadFrame();
+      if (!frame) {
+        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", path.c_str(), SDL_GetError());
+        continue;
+      }
+      writer_.Write(frame, path);
+    }
+    pending_.clear();
+  }
+
+  void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  void Present() override {}
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  void FlushScreenshots() override { writer_.Flush(); }
+  const std::string& clipboardText() const override { return clipboard_; }
+
+ private:
+  // Made on the first frame that must be drawn, and again after a size change.
+  bool EnsureTarget() {
+    if (surface_ && surface_->w == w_ && surface_->h == h_) return true;
+    Release();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      std::fprintf(stderr, "orvelle: cannot make a %dx%d software renderer: %s\n", w_, h_, SDL_GetError());
+      Release();
+      return false;
+    }
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, contentRoot_);
+    return true;
+  }
+
+  void Release() {
+    drawer_.reset();  // its textures belong to the renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+  }
+
+  std::string contentRoot_;
+  int w_, h_, displayW_;
+  std::vector<std::string> pending_;
+  std::string clipboard_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> drawer_;
+  ScreenshotWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeadlessVideo> MakeHeadlessVideo(const std::string& contentRoot, int w, int h) {
+  return std::make_unique<HeadlessVideoImpl>(contentRoot, w, h);
+}
+
+std::unique_ptr<VideoBackend> MakeHeadlessVideoBackend(const std::string& contentRoot, int w, int h) {
+  return MakeHeadlessVideo(contentRoot, w, h);
+}
+
+}  // namespace orv

@@ -1,0 +1,49 @@
+#pragma once
+// The machine around the game on a desktop (and in headless runs): system facts, files,
+// URLs, the share sheet and analytics, which here go to the diagnostic log and the trace.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend.h"
+#include "platform/services.h"
+
+namespace orv {
+
+class DesktopServices : public Services {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+  using TraceFn = std::function<void(const std::string& event, nlohmann::json fields)>;
+
+  // `languageOverride` is a BCP 47 tag from --lang ("" = ask the system). `video` may be
+  // null (nothing to capture or copy to). In a headless run OpenURL only logs.
+  DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, std::string languageOverride, bool headless);
+
+  SystemLanguage systemLanguage() const override { return language_; }
+  std::string deviceModel() const override { return deviceModel_; }
+  std::string operatingSystem() const override { return operatingSystem_; }
+  std::string appVersion() const override;
+  std::string deviceUniqueIdentifier() const override { return deviceId_; }
+  bool OpenURL(const std::string& url) override;
+  std::string persistentDataPath() const override { return dataPath_; }
+  bool FileExists(const std::string& path) const override;
+  void DeleteFile(const std::string& path) override;
+  void CaptureScreenshot(const std::string& fileName) override;
+  void SetClipboardText(const std::string& text) override;
+  void Share(const std::string& text, const std::string& link, const std::string& imagePath) override;
+  void Analytics(const std::string& kind, int level) override;
+
+ private:
+  void Log(const std::string& line) const;
+  void Trace(const std::string& event, nlohmann::json fields) const;
+
+  LogFn log_;
+  TraceFn trace_;
+  VideoBackend* video_;
+  bool headless_;
+  SystemLanguage language_;
+  std::string deviceModel_, operatingSystem_, deviceId_, dataPath_;
+};
+
+}  // namespace orv

@@ -1,0 +1,61 @@
+#pragma once
+// Draws the engine's DrawList with an SDL_Renderer: the window's, or a software renderer
+// on a surface for headless screenshots. Owns the textures it makes for that renderer.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace orv {
+
+class TextureCache;
+
+class SdlRenderer {
+ public:
+  // `contentRoot` is where sprite paths are relative to.
+  SdlRenderer(SDL_Renderer* renderer, std::string contentRoot);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Clears and draws the list (and the monochrome pass when asked); does not present.
+  void Draw(const DrawList& list);
+  // Copies what has been drawn so far into a new RGB surface (null on failure).
+  SDL_Surface* ReadFrame();
+  // The renderer lost its textures (device reset): forget them.
+  void DropTextures();
+
+ private:
+  struct Image {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  Image SpriteImage(const std::string& path, int rasterW, int rasterH);
+  void DrawSprite(const DrawItem& item);
+  void DrawTriangles(const DrawItem& item);
+  void DrawText(const DrawItem& item);
+  void MissingImageQuad(const DrawItem& item);
+  void GreyPass();
+  // The part of the output the game draws into, in output pixels (a window with a fixed
+  // render size letterboxes it).
+  void OutputViewport(int& x, int& y, int& w, int& h) const;
+
+  SDL_Renderer* renderer_;
+  std::string contentRoot_;
+  bool smooth_ = false;  // linear filtering where it is cheap (GPU renderers)
+  int maxTexture_ = 4096;
+  std::unique_ptr<TextureCache> sprites_, texts_;
+  std::set<std::string> missing_;  // sprite paths already reported
+  SDL_Texture* grey_ = nullptr;
+  int greyW_ = 0, greyH_ = 0;
+  std::vector<uint32_t> greyPixels_;
+};
+
+}  // namespace orv

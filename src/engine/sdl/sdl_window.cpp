@@ -1,0 +1,247 @@
+#include "engine/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/sdl/pointer_tracker.h"
+#include "engine/sdl/screenshot_writer.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kTitle = "Orvelle";
+
+// An OpenGL renderer on Mesa's CPU rasteriser (a virtual display, a machine without a
+// GPU driver) is slower and far bigger than SDL's own software renderer.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER; the renderer's context is current
+  if (!name) return false;
+  const char* s = reinterpret_cast<const char*>(name);
+  return std::strstr(s, "llvmpipe") || std::strstr(s, "softpipe") || std::strstr(s, "Software Rasterizer");
+}
+
+class SdlWindowBackend : public VideoBackend {
+ public:
+  ~SdlWindowBackend() override {
+    writer_.Flush();
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(const std::string& contentRoot, int w, int h, bool fullScreen, std::string& error) {
+    SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
+      return false;
+    }
+    videoStarted_ = true;
+    if (SDL_GetNumVideoDisplays() < 1) {
+      error = "no display available; run with --headless to play without a window";
+      return false;
+    }
+    FitToDisplay(w, h);
+    fullScreen_ = fullScreen;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool softwareAsked = driver && SDL_strcasecmp(driver, "software") == 0;
+    if (!softwareAsked) {
+      if (!CreateWindow(w, h, error)) return false;
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (renderer_ && IsSoftwareGl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
+      if (!renderer_) {
+        // Start again with a window that never had a GL context.
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+      }
+    }
+    if (!renderer_) {
+      // Without this SDL presents the software frame through OpenGL, pulling in Mesa's
+      // llvmpipe: several times the memory and a slower first frame.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (!CreateWindow(w, h, error)) return false;
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+      error = std::string("cannot create a renderer (") + SDL_GetError() + "); run with --headless to play without a window";
+      return false;
+    }
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, contentRoot);
+    UpdateSize();
+    lastPoll_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  void PollEvents(PointerFrame& pointer, WindowEvents& events) override {
+    events = WindowEvents{};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: events.quit = true; break;
+        case SDL_WINDOWEVENT: OnWindowEvent(e.window, events); break;
+        case SDL_KEYDOWN: OnKey(e.key); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: drawer_->DropTextures(); break;
+        default: pointer_.Handle(e); break;
+      }
+    }
+    UpdateSize();
+    bool hidden = minimised_ || windowHidden_ || unfocused_;
+    if (hidden && !reportedHidden_) events.hidden = true;
+    if (!hidden && reportedHidden_) events.visibleAgain = true;
+    reportedHidden_ = hidden;
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = float(double(now - lastPoll_) / double(SDL_GetPerformanceFrequency()));
+    lastPoll_ = now;
+    pointer_.EndFrame(dt, pointer);
+  }
+
+  int width() const override { return renderW_; }
+  int height() const override { return renderH_; }
+
+  int displayWidth() const override {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) == 0) return mode.w;
+    return renderW_;
+  }
+
+  // A size of 0 x 0 gives the render size back to the window.
+  void SetRenderSize(int w, int h, bool fullScreen) override {
+    bool fixed = w > 0 && h > 0;
+    logicalW_ = fixed ? w : 0;
+    logicalH_ = fixed ? h : 0;
+    SDL_RenderSetLogicalSize(renderer_, logicalW_, logicalH_);
+    SetFullScreen(fullScreen);
+    if (fixed && !fullScreen) {
+      // A window that asks for a size gets it when the desktop has room.
+      int fw = w, fh = h;
+      FitToDisplay(fw, fh);
+      if (fw == w && fh == h) SDL_SetWindowSize(window_, w, h);
+    }
+    UpdateSize();
+  }
+
+  // Minimised or hidden windows skip drawing, unless a screenshot is waiting.
+  bool WantsFrame() const override { return !(minimised_ || windowHidden_) || !pendingShots_.empty(); }
+
+  void Render(const DrawList& list) override {
+    drawer_->Draw(list);
+    for (const std::string& path : pendingShots_) {
+      SDL_Surface* frame = drawer_->ReadFrame();
+      if (frame)
+        writer_.Write(frame, path);
+      else
+        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", path.c_str(), SDL_GetError());
+    }
+    pendingShots_.clear();
+  }
+
+  void RequestScreenshot(const std::string& path) override { pendingShots_.push_back(path); }
+  void Present() override { SDL_RenderPresent(renderer_); }
+  void SetClipboardText(const std::string& text) override {
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+      std::fprintf(stderr, "orvelle: cannot set the clipboard: %s\n", SDL_GetError());
+  }
+  void FlushScreenshots() override { writer_.Flush(); }
+
+ private:
+  bool CreateWindow(int w, int h, std::string& error) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+      error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to play without a window";
+      return false;
+    }
+    return true;
+  }
+
+  // Shrinks w x h (keeping its shape) to fit the usable desktop.
+  static void FitToDisplay(int& w, int& h) {
+    SDL_Rect usable;
+    if (w <= 0 || h <= 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    double s = std::min({1.0, double(usable.w) / w, double(usable.h) / h});
+    w = std::max(1, int(w * s));
+    h = std::max(1, int(h * s));
+  }
+
+  void SetFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
+  }
+
+  void UpdateSize() {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_GetWindowSize(window_, &winW, &winH);
+    renderW_ = logicalW_ > 0 ? logicalW_ : outW;
+    renderH_ = logicalH_ > 0 ? logicalH_ : outH;
+    // With a fixed render size SDL already maps mouse events into it; otherwise they
+    // come in window points, which a high-dpi display packs with more pixels.
+    float sx = 1, sy = 1;
+    if (logicalW_ <= 0 && winW > 0 && winH > 0) sx = float(outW) / float(winW), sy = float(outH) / float(winH);
+    pointer_.SetScale(sx, sy, float(renderW_), float(renderH_));
+  }
+
+  void OnWindowEvent(const SDL_WindowEvent& w, WindowEvents& events) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+      case SDL_WINDOWEVENT_HIDDEN: windowHidden_ = true; break;
+      case SDL_WINDOWEVENT_SHOWN: windowHidden_ = false; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        unfocused_ = true;
+        pointer_.ReleaseAll();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+      default: break;
+    }
+  }
+
+  void OnKey(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
+    if (k.keysym.sym == SDLK_F11 || (enter && (k.keysym.mod & KMOD_ALT))) SetFullScreen(!fullScreen_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool videoStarted_ = false;
+  std::unique_ptr<SdlRenderer> drawer_;
+  PointerTracker pointer_;
+  int renderW_ = 0, renderH_ = 0, logicalW_ = 0, logicalH_ = 0;
+  bool fullScreen_ = false;
+  bool minimised_ = false, windowHidden_ = false, unfocused_ = false, reportedHidden_ = false;
+  Uint64 lastPoll_ = 0;
+  std::vector<std::string> pendingShots_;
+  ScreenshotWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> MakeSdlWindowBackend(const std::string& contentRoot, int w, int h, bool fullScreen,
+                                                   std::string& error) {
+  auto backend = std::make_unique<SdlWindowBackend>();
+  if (!backend->Open(contentRoot, w, h, fullScreen, error)) return nullptr;
+  return backend;
+}
+
+}  // namespace orv

@@ -1,0 +1,49 @@
+#pragma once
+// Animator: a state machine of clips. Play(state) switches now and starts at normalised
+// time 0, except that asking by name alone for the state already playing keeps it
+// running; Play(state, layer, 0) always restarts. Normalised time = elapsed / length and
+// keeps growing past 1, even for looping clips.
+#include <limits>
+#include <map>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/object.h"
+
+namespace orv {
+
+struct AnimatorStateInfo {
+  std::string name;
+  float normalizedTime = 0;
+  float length = 0;
+  bool IsName(const std::string& n) const { return name == n; }
+};
+
+class Animator : public Component {
+ public:
+  const AnimatorController* controller = nullptr;
+  float speed = 1;
+
+  void Play(const std::string& state, int layer = 0,
+            float normalizedTime = std::numeric_limits<float>::quiet_NaN());
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  bool HasState(const std::string& state) const;
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+
+  // Engine side: advance by dt seconds times the speeds, fire the events passed, pose.
+  void Advance(float dt);
+  void Awake() override;
+
+ private:
+  void Enter(const AnimatorState* state, float normalizedTime);
+  void ApplyPose();
+  void CheckTransitions();
+  const AnimatorState* current_ = nullptr;
+  float elapsed_ = 0;  // seconds into the current state's clip (at state speed)
+  float lastEventTime_ = 0;  // events up to this clip time have fired
+  std::map<std::string, int> ints_;
+  std::string pendingPlay_;  // Play() before Awake
+};
+
+}  // namespace orv

@@ -1,0 +1,90 @@
+#pragma once
+// Authored content as the game sees it. All assets are owned by the engine's content
+// store and live for the whole process; game code holds const pointers.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace orv {
+
+// An object template ("prefab"): instantiate it through World::Instantiate.
+struct Template {
+  std::string name;
+  std::string file;  // content-relative path, for messages
+};
+
+// One animated property of one object below the animator's object.
+struct AnimationTrack {
+  std::string path;      // "" = the animator's own object, "a/b" = child a, then its child b
+  std::string property;  // position.x|y, scale.x|y|xy, rotation, alpha, color.r|g|b, active, sprite
+  struct Key {
+    float time = 0;
+    float value = 0;
+    std::string text;  // for "sprite" keys
+    bool step = false; // hold the value until the next key instead of easing
+  };
+  std::vector<Key> keys;
+};
+
+struct AnimationEventKey {
+  float time = 0;
+  std::string function;
+  int param = 0;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1;  // seconds
+  bool loop = false;
+  std::vector<AnimationTrack> tracks;
+  std::vector<AnimationEventKey> events;
+};
+
+struct AnimatorState {
+  std::string name;
+  const AnimationClip* clip = nullptr;
+  float speed = 1;
+  // Played-through transition: when normalised time passes 1, go to `next` (if set).
+  std::string next;
+};
+
+// Integer-parameter transition from any state (or from `from` when set).
+struct AnimatorTransition {
+  std::string from;
+  std::string parameter;
+  int equals = 0;
+  std::string to;
+};
+
+struct AnimatorController {
+  std::string name;
+  std::string defaultState;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  const AnimatorState* Find(const std::string& state) const {
+    for (auto& s : states)
+      if (s.name == state) return &s;
+    return nullptr;
+  }
+};
+
+// Mono 16-bit PCM at 44.1 kHz, made by the synthesiser from content data.
+struct AudioClip {
+  std::string name;
+  std::vector<int16_t> samples;
+  int sampleRate = 44100;
+  float length() const { return sampleRate ? float(samples.size()) / float(sampleRate) : 0.f; }
+};
+
+// A font face: a file and the face index inside a collection (.ttc).
+struct FontAsset {
+  std::string name;
+  std::string file;
+  int faceIndex = 0;
+};
+
+}  // namespace orv

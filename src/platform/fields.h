@@ -1,0 +1,264 @@
+#pragma once
+// Editor fields: each component declares its fields once, in a static DeclareFields,
+// and the content loader fills them from JSON by name.
+//
+//   static void DeclareFields(Fields<StartUp>& f) {
+//     f.Add("DebugMode", &StartUp::DebugMode).Add("PublicV", &StartUp::PublicV);
+//   }
+//
+// Field kinds: numbers, bool, string, Vec2, Vec3, Color, enums (as int), template and
+// asset names, object references {"ref": "path/in/scene"}, component references (the
+// component of that type on the referenced object), vectors of these, and records that
+// declare fields of their own.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace orv {
+
+using Json = nlohmann::json;
+
+// What a field reader may ask of the loader. Fail() ends the load with a message that
+// names the file and JSON path.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  [[noreturn]] virtual void Fail(const std::string& what) = 0;
+  virtual void PushPath(const std::string& key) = 0;
+  virtual void PopPath() = 0;
+  // Runs after every object of the scene or template copy exists.
+  virtual void Defer(std::function<void()> resolve) = 0;
+  virtual GameObject* ResolveObject(const std::string& path) = 0;  // fails when missing
+  virtual const Template* ResolveTemplate(const std::string& name) = 0;
+  virtual const AudioClip* ResolveAudioClip(const std::string& name) = 0;
+  virtual const AnimationClip* ResolveAnimationClip(const std::string& name) = 0;
+  virtual const AnimatorController* ResolveController(const std::string& name) = 0;
+  virtual const FontAsset* ResolveFont(const std::string& name) = 0;
+  virtual void CheckSprite(const std::string& path) = 0;
+};
+
+template <class T, class = void>
+struct HasDeclareFields : std::false_type {};
+
+template <class C>
+class Fields;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* target, const Json& value, LoadContext& ctx)> read;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+namespace detail {
+[[noreturn]] inline void Expected(LoadContext& ctx, const char* what, const Json& got) {
+  ctx.Fail(std::string("expected ") + what + ", found " + got.dump());
+  __builtin_unreachable();
+}
+float ReadFloat(const Json& v, LoadContext& ctx);
+}  // namespace detail
+
+template <>
+struct FieldCodec<int> {
+  static void Read(const Json& v, int& out, LoadContext& ctx) {
+    if (!v.is_number_integer()) detail::Expected(ctx, "an integer", v);
+    out = v.get<int>();
+  }
+};
+template <>
+struct FieldCodec<float> {
+  static void Read(const Json& v, float& out, LoadContext& ctx) { out = detail::ReadFloat(v, ctx); }
+};
+template <>
+struct FieldCodec<bool> {
+  static void Read(const Json& v, bool& out, LoadContext& ctx) {
+    if (!v.is_boolean()) detail::Expected(ctx, "true or false", v);
+    out = v.get<bool>();
+  }
+};
+template <>
+struct FieldCodec<std::string> {
+  static void Read(const Json& v, std::string& out, LoadContext& ctx) {
+    if (!v.is_string()) detail::Expected(ctx, "a string", v);
+    out = v.get<std::string>();
+  }
+};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(const Json& v, E& out, LoadContext& ctx) {
+    if (!v.is_number_integer()) detail::Expected(ctx, "an integer", v);
+    out = static_cast<E>(v.get<int>());
+  }
+};
+template <>
+struct FieldCodec<Vec2> {
+  static void Read(const Json& v, Vec2& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+  static void Read(const Json& v, Vec3& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+  static void Read(const Json& v, Color& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<const Template*> {
+  static void Read(const Json& v, const Template*& out, LoadContext& ctx) {
+    if (!v.is_string()) detail::Expected(ctx, "a template name", v);
+    out = ctx.ResolveTemplate(v.get<std::string>());
+  }
+};
+template <>
+struct FieldCodec<const AudioClip*> {
+  static void Read(const Json& v, const AudioClip*& out, LoadContext& ctx) {
+    if (v.is_null()) { out = nullptr; return; }
+    if (!v.is_string()) detail::Expected(ctx, "a sound name", v);
+    out = ctx.ResolveAudioClip(v.get<std::string>());
+  }
+};
+template <>
+struct FieldCodec<const AnimationClip*> {
+  static void Read(const Json& v, const AnimationClip*& out, LoadContext& ctx) {
+    if (!v.is_string()) detail::Expected(ctx, "an animation clip name", v);
+    out = ctx.ResolveAnimationClip(v.get<std::string>());
+  }
+};
+template <>
+struct FieldCodec<const AnimatorController*> {
+  static void Read(const Json& v, const AnimatorController*& out, LoadContext& ctx) {
+    if (!v.is_string()) detail::Expected(ctx, "an animator controller name", v);
+    out = ctx.ResolveController(v.get<std::string>());
+  }
+};
+template <>
+struct FieldCodec<const FontAsset*> {
+  static void Read(const Json& v, const FontAsset*& out, LoadContext& ctx) {
+    if (!v.is_string()) detail::Expected(ctx, "a font name", v);
+    out = ctx.ResolveFont(v.get<std::string>());
+  }
+};
+
+namespace detail {
+inline std::string RefPath(const Json& v, LoadContext& ctx) {
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+    Expected(ctx, "an object reference {\"ref\": \"path\"}", v);
+  return v["ref"].get<std::string>();
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<GameObject*> {
+  static void Read(const Json& v, GameObject*& out, LoadContext& ctx) {
+    if (v.is_null()) { out = nullptr; return; }
+    std::string path = detail::RefPath(v, ctx);
+    GameObject** slot = &out;
+    ctx.Defer([slot, path, &ctx] { *slot = ctx.ResolveObject(path); });
+  }
+};
+
+// A pointer to a component: the component of that type on the referenced object.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static void Read(const Json& v, T*& out, LoadContext& ctx) {
+    if (v.is_null()) { out = nullptr; return; }
+    std::string path = detail::RefPath(v, ctx);
+    T** slot = &out;
+    ctx.Defer([slot, path, &ctx] {
+      GameObject* obj = ctx.ResolveObject(path);
+      *slot = obj->GetComponent<T>();
+      if (!*slot) ctx.Fail("object \"" + path + "\" has no component of the expected type");
+    });
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static void Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
+    if (!v.is_array()) detail::Expected(ctx, "an array", v);
+    out.clear();
+    out.resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      ctx.PushPath(std::to_string(i));
+      FieldCodec<T>::Read(v[i], out[i], ctx);
+      ctx.PopPath();
+    }
+  }
+};
+
+template <class C>
+class Fields {
+ public:
+  template <class M, class B>
+  Fields& Add(const char* name, M B::*member) {
+    static_assert(std::is_base_of_v<B, C>, "the field must belong to the component or its base");
+    infos_.push_back({name, [member](void* target, const Json& value, LoadContext& ctx) {
+                        FieldCodec<M>::Read(value, static_cast<C*>(target)->*member, ctx);
+                      }});
+    return *this;
+  }
+  std::vector<FieldInfo>& infos() { return infos_; }
+
+ private:
+  std::vector<FieldInfo> infos_;
+};
+
+// Reads a JSON object into the declared fields; unknown keys are content errors.
+void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& obj,
+                LoadContext& ctx, const std::vector<std::string>& reservedKeys = {});
+
+template <class S>
+std::vector<FieldInfo> FieldsOf() {
+  Fields<S> f;
+  S::DeclareFields(f);
+  return std::move(f.infos());
+}
+
+// A record (plain struct) that declares its fields.
+template <class S>
+struct FieldCodec<S, std::void_t<decltype(&S::DeclareFields)>> {
+  static void Read(const Json& v, S& out, LoadContext& ctx) {
+    if (!v.is_object()) detail::Expected(ctx, "an object", v);
+    static const std::vector<FieldInfo> fields = FieldsOf<S>();
+    ReadFields(&out, fields, v, ctx);
+  }
+};
+
+struct ComponentType {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> make;
+  std::vector<FieldInfo> fields;
+};
+
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Get();
+  void Add(ComponentType type);
+  const ComponentType* Find(const std::string& name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::vector<ComponentType> types_;
+};
+
+// Registers a component type under its class name. Components without editor fields
+// need no DeclareFields.
+template <class T>
+void RegisterComponent(const std::string& name) {
+  ComponentType type;
+  type.name = name;
+  type.make = [] { return std::make_unique<T>(); };
+  if constexpr (requires(Fields<T>& f) { T::DeclareFields(f); }) type.fields = FieldsOf<T>();
+  ComponentRegistry::Get().Add(std::move(type));
+}
+
+}  // namespace orv

@@ -1,0 +1,164 @@
+#pragma once
+// Scene objects and the component base class. The engine owns every object; game code
+// holds plain pointers taken at creation. An object stays valid until the end of the
+// frame in which it was destroyed; to watch an object that may die earlier, hold a
+// Weak<T>.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace orv {
+
+class World;
+class GameObject;
+class Component;
+
+class Transform {
+ public:
+  Vec3 localPosition;
+  Vec3 localEulerAngles;  // degrees; only z turns the picture
+  Vec3 localScale{1, 1, 1};
+  // For objects without a parent: where (0,0) sits on the screen, as a fraction of the
+  // visible width and height from the centre (-0.5 = left/bottom edge, 0.5 = right/top
+  // edge). HUD pieces hug the edges on wide screens this way; fighters keep 0.
+  Vec2 anchor;
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Re-parents keeping the local values (not the world position).
+  void SetParent(GameObject* parent);
+
+  Vec3 position() const;  // world position
+  void SetPosition(Vec3 world);
+  float WorldRotationZ() const;
+  Vec2 LossyScale() const;
+  // World matrix as a 2D affine transform: x' = a*x + c*y + e, y' = b*x + d*y + f.
+  struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Vec2 Apply(float x, float y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  };
+  Affine WorldMatrix() const;
+
+ private:
+  friend class GameObject;
+  friend class EngineWorld;
+  GameObject* owner_ = nullptr;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+};
+
+class GameObject {
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag;
+  Transform transform;
+
+  uint64_t id() const { return id_; }
+  World& world() const { return *world_; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool destroyed() const { return destroyed_; }
+  int sceneHandle() const { return scene_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first; inactive children included, as the editor does.
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (GameObject* child : transform.children())
+      if (auto* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  // Adds a component now; Awake runs at once if the object is already live.
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  void Attach(std::unique_ptr<Component> component);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The first descendant (not this object) with the given name, depth first.
+  GameObject* FindChild(const std::string& childName) const;
+
+ private:
+  friend class EngineWorld;
+  World* world_ = nullptr;
+  uint64_t id_ = 0;
+  int scene_ = 0;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool awoken_ = false;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  // Lifecycle, in the order the engine calls them (see Engine::Frame).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  // An animation event that names a function; components that have it answer true.
+  virtual bool OnAnimationEvent(const std::string& /*function*/, int /*param*/) { return false; }
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform; }
+  World& world() const { return owner_->world(); }
+  template <class T>
+  T* GetComponent() const { return owner_->GetComponent<T>(); }
+  template <class T>
+  T* GetComponentInChildren() const { return owner_->GetComponentInChildren<T>(); }
+
+  bool enabled = true;
+  bool started() const { return started_; }
+  uint64_t creationIndex() const { return creation_; }
+
+ private:
+  friend class GameObject;
+  friend class EngineWorld;
+  GameObject* owner_ = nullptr;
+  bool started_ = false;
+  bool awoken_ = false;
+  uint64_t creation_ = 0;
+};
+
+// A reference that notices the object's destruction.
+class WeakObject {
+ public:
+  WeakObject() = default;
+  WeakObject(GameObject* obj);  // NOLINT: converting on purpose
+  GameObject* get() const;
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  World* world_ = nullptr;
+  uint64_t id_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,72 @@
+#pragma once
+// The scene system and the facilities a component reaches through world(). One World
+// per engine; game code never sees the backend behind it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/services.h"
+
+namespace orv {
+
+class Camera;
+class EventSystem;
+class TextMetrics;
+
+// A background scene load or unload. Progress runs 0..1; isDone turns true once the
+// scene's objects exist (load) or are gone (unload).
+struct AsyncOperation {
+  float progress = 0;
+  bool isDone = false;
+};
+
+class World {
+ public:
+  virtual ~World() = default;
+
+  // Scene system. LoadScene replaces every loaded scene at the end of the frame (objects
+  // kept across loads stay). Async loads add the scene beside the others over a few frames.
+  virtual void LoadScene(const std::string& name) = 0;
+  virtual std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, bool additive) = 0;
+  virtual std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) = 0;
+  virtual bool IsSceneLoaded(const std::string& name) const = 0;
+
+  // Objects. Instantiate builds a copy of a template now (Awake runs before it returns);
+  // it joins the scene of `parent`, or the newest loaded scene.
+  virtual GameObject* Instantiate(const Template* tmpl, GameObject* parent = nullptr) = 0;
+  virtual GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
+                                  GameObject* parent = nullptr) = 0;
+  virtual GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) = 0;
+  // The first active object with this name in any loaded scene.
+  virtual GameObject* Find(const std::string& name) const = 0;
+  virtual void DontDestroyOnLoad(GameObject* obj) = 0;
+  // Destroy at the end of this frame, or `delaySeconds` later.
+  virtual void Destroy(GameObject* obj, float delaySeconds = 0) = 0;
+  virtual GameObject* FindById(uint64_t id) const = 0;
+  // Looks a template up by name (content/templates/<name>.json); null when missing.
+  virtual const Template* FindTemplate(const std::string& name) = 0;
+
+  // Facilities.
+  virtual const Input& input() const = 0;
+  virtual Screen& screen() = 0;
+  virtual const Time& time() const = 0;
+  virtual Services& services() = 0;
+  virtual Random& rules() = 0;  // gameplay draws: seeded, never touched by looks
+  virtual Random& looks() = 0;  // cosmetic draws: particles, wobble
+  virtual Camera* mainCamera() const = 0;
+  virtual EventSystem* eventSystem() const = 0;  // the newest scene's event system
+  virtual TextMetrics& textMetrics() = 0;
+
+  // Diagnostic log: one plain line per call; also a "log" event in the trace.
+  virtual void Log(const std::string& line) = 0;
+  // A trace event: `fields` is a JSON object; "frame" and "event" are added.
+  virtual void Trace(const std::string& event, nlohmann::json fields) = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,195 @@
+// Sound channels, particles, the loading screen, the fade effect and the frame-rate
+// setting, each on a small scene of its own.
+#include <gtest/gtest.h>
+
+#include "app/animation_event.h"
+#include "app/audio_controllor.h"
+#include "app/fade_sc.h"
+#include "app/loading_scene.h"
+#include "app/particl_controllor.h"
+#include "support/test_world.h"
+
+namespace orv {
+namespace {
+
+using test::ScratchContent;
+using test::TestEngine;
+
+nlohmann::json Camera() { return {{"name", "Main Camera"}, {"components", {{{"type", "Camera"}}}}}; }
+
+AudioClip Clip(const char* name) {
+  AudioClip c;
+  c.name = name;
+  c.samples.assign(4410, 0);
+  return c;
+}
+
+nlohmann::json AudioObject() {
+  return {{"name", "Audio"},
+          {"components",
+           {{{"type", "AudioSource"}}, {{"type", "AudioSource"}}, {{"type", "AudioSource"}}, {{"type", "AudioSource"}},
+            {{"type", "AudioControllor"}}}}};
+}
+
+TEST(AudioControllor, EffectsRotateOverSourcesOneToThreeEvenBeforeStart) {
+  ScratchContent content;
+  content.Scene("S", {Camera(), AudioObject()});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  auto* ac = eng.world().Find("Audio")->GetComponent<AudioControllor>();
+  AudioClip a = Clip("a"), b = Clip("b");
+  ac->SE_Clip = {&a};
+  ac->BattleSE_Clip = {&a, &a, &a, &b, &b, &b};
+  auto sources = eng.world().Find("Audio")->GetComponents<AudioSource>();
+  // Not started yet: the first effect still lands on source 1.
+  ac->SetSE(0);
+  EXPECT_EQ(sources[1]->oneShots, 1);
+  ac->SetBattleSE(3);
+  ac->SetSE(0);
+  ac->SetBattleSE(5);
+  std::vector<int> counts;
+  for (auto* s : sources) counts.push_back(s->oneShots);
+  EXPECT_EQ(counts, (std::vector<int>{0, 2, 1, 1}));  // 1, 2, 3, 1
+  EXPECT_EQ(ac->SeChannel, 2);
+}
+
+TEST(AudioControllor, NewMusicReplacesTheLoopingOne) {
+  ScratchContent content;
+  content.Scene("S", {Camera(), AudioObject()});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  auto* ac = eng.world().Find("Audio")->GetComponent<AudioControllor>();
+  AudioClip m0 = Clip("m0"), m1 = Clip("m1");
+  ac->BGM_Clip = {&m0, &m1};
+  ac->SetBGM(0, true);
+  ac->SetBGM(1, false);
+  EXPECT_EQ(ac->AudioS[0]->clip, &m1);
+  EXPECT_FALSE(ac->AudioS[0]->loop);
+  EXPECT_TRUE(ac->AudioS[0]->isPlaying());
+  ac->SetBGM(7, true);  // no such clip: logged, nothing changes
+  EXPECT_EQ(ac->AudioS[0]->clip, &m1);
+  ac->StopBGM();
+  EXPECT_FALSE(ac->AudioS[0]->isPlaying());
+}
+
+TEST(ParticlControllor, ACopyPlaysForItsTemplatesDuration) {
+  ScratchContent content;
+  content.Template("Sparks", {{"name", "Sparks"}, {"components", {{{"type", "ParticleSystem"}, {"duration", 2.0}}}}});
+  content.Scene("S", {Camera(), {{"name", "ParticleControllor"}, {"components", {{{"type", "ParticlControllor"}, {"Ps", {"Sparks"}}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.world().Find("ParticleControllor")->GetComponent<ParticlControllor>()->SetParticle(0);
+  WeakObject copy(eng.world().Find("Sparks(Clone)"));
+  ASSERT_TRUE(copy);
+  eng.Step(119);
+  EXPECT_TRUE(copy);
+  EXPECT_FALSE(copy.get()->GetComponent<ParticleSystem>()->particles().empty() &&
+               copy.get()->GetComponent<ParticleSystem>()->particles().size() > 1000);
+  eng.Step(1);
+  EXPECT_FALSE(copy);
+}
+
+TEST(AnimationEvent, WithoutASoundObjectItSaysSoOnceAndIgnoresHooks) {
+  ScratchContent content;
+  content.Scene("S", {Camera(), {{"name", "Actor"}, {"components", {{{"type", "AnimationEvent"}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step(3);
+  auto* ae = eng.world().Find("Actor")->GetComponent<AnimationEvent>();
+  ae->SetSE(0);
+  ae->SetPerticle(0);
+  int missing = 0;
+  for (auto& l : eng.trace)
+    if (l["event"] == "log" && l["text"] == "AudioContollor\u3000Missing") ++missing;
+  EXPECT_EQ(missing, 1);
+}
+
+TEST(LoadingScene, PercentLabelShowsWholePercentsAndSkipsRepeats) {
+  ScratchContent content;
+  content.Scene("S", {Camera(), {{"name", "Label"}, {"components", {{{"type", "RichText"}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  LoadingScene loading;
+  loading.percentTextUI = eng.world().Find("Label")->GetComponent<RichText>();
+  struct Case {
+    float progress;
+    const char* shown;
+  } cases[] = {{0.f, "(0%)"}, {0.5f, "(50%)"}, {0.999f, "(99%)"}, {1.f, "(100%)"}};
+  for (auto c : cases) {
+    loading.UpdatePercentText(c.progress);
+    EXPECT_EQ(loading.percentTextUI->text, c.shown);
+  }
+  loading.percentTextUI->text = "untouched";
+  loading.UpdatePercentText(1.0f);  // same whole percent: the label is left alone
+  EXPECT_EQ(loading.percentTextUI->text, "untouched");
+}
+
+TEST(LoadingScene, AddsTheBattleSceneAndRemovesItself) {
+  ScratchContent content;
+  content.Scene("Loading", {Camera(),
+                            {{"name", "Label"}, {"components", {{{"type", "RichText"}}}}},
+                            {{"name", "Loader"}, {"components", {{{"type", "LoadingScene"}, {"percentTextUI", {{"ref", "Label"}}}}}}}});
+  content.Scene("GameMainS2", {Camera(), {{"name", "Battle"}}});
+  TestEngine eng(content.root());
+  LoadingScene::LoadingSceneName = "GameMainS2";
+  eng.Boot("Loading");
+  std::vector<std::string> shown;
+  for (int i = 0; i < 8 && eng.world().IsSceneLoaded("Loading"); ++i) {
+    eng.Step();
+    if (GameObject* label = eng.world().Find("Label")) shown.push_back(label->GetComponent<RichText>()->text);
+  }
+  EXPECT_TRUE(eng.world().IsSceneLoaded("GameMainS2"));
+  EXPECT_FALSE(eng.world().IsSceneLoaded("Loading"));
+  EXPECT_NE(eng.world().Find("Battle"), nullptr);
+  EXPECT_EQ(eng.world().Find("Loader"), nullptr);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "(30%)"), shown.end());
+}
+
+nlohmann::json PuffScene(int fps) {
+  return {Camera(),
+          {{"name", "Rate"}, {"components", {{{"type", "FrameRateSetting"}, {"FrameRateCount", fps}}}}},
+          {{"name", "Puff"}, {"components", {{{"type", "SpriteRenderer"}, {"color", {1, 1, 1, 1}}}, {{"type", "FadeSc"}}}}}};
+}
+
+TEST(FadeSc, GrowsAndIsFullyTransparentAfterFifteenFrames) {
+  ScratchContent content;
+  content.Scene("S", PuffScene(60));
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  GameObject* puff = eng.world().Find("Puff");
+  auto* spr = puff->GetComponent<SpriteRenderer>();
+  eng.Step(14);
+  EXPECT_GT(spr->color.a, 0.f);
+  eng.Step(1);
+  EXPECT_EQ(spr->color.a, 0.f);
+  EXPECT_FLOAT_EQ(puff->transform.localScale.x, 1 + 15 * 60.f);
+  EXPECT_FLOAT_EQ(puff->transform.localScale.z, 1.f);
+}
+
+TEST(FadeSc, IsRemovedAfterSixTenthsOfASecondAtAnyFrameRate) {
+  for (int fps : {60, 20, 30}) {
+    ScratchContent content;
+    content.Scene("S", PuffScene(fps));
+    TestEngine eng(content.root());
+    eng.Boot("S");
+    WeakObject puff(eng.world().Find("Puff"));
+    int frames = 0;
+    while (puff && frames < 100) {
+      eng.Step();
+      ++frames;
+    }
+    EXPECT_EQ(frames, fps * 6 / 10) << fps;
+  }
+}
+
+TEST(FrameRateSetting, LeftUnsetItAsksForTwentyFramesASecond) {
+  ScratchContent content;
+  content.Scene("S", {Camera(), {{"name", "Rate"}, {"components", {{{"type", "FrameRateSetting"}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  EXPECT_EQ(eng.world().screen().targetFrameRate(), 20);
+}
+
+}  // namespace
+}  // namespace orv
