@@ -16,7 +16,7 @@ const char* kUsage =
     "usage: orvelle [--headless] [--frames N] [--until SCENE[:N]] [--seed N] [--lang CODE]\n"
     "               [--screen WxH] [--input FILE] [--trace FILE|-] [--screenshot FRAME:FILE]\n"
     "               [--debug-menu] [--debug-text] [--autoplay] [--content DIR] [--check-content]\n"
-    "               [--fullscreen] [--help] [--version]\n"
+    "               [--fullscreen] [--scene NAME] [--help] [--version]\n"
     "\n"
     "  --headless          run without a window or sound device (fixed 1/fps frame time)\n"
     "  --frames N          stop after N frames\n"
@@ -32,7 +32,8 @@ const char* kUsage =
     "  --autoplay          let the game play itself\n"
     "  --content DIR       load the game's content from DIR\n"
     "  --check-content     load every piece of content, report the first problem, exit\n"
-    "  --fullscreen        start in full screen (F11 toggles)\n";
+    "  --fullscreen        start in full screen (F11 toggles)\n"
+    "  --scene NAME        boot, then jump straight to scene NAME (as the debug menu would)\n";
 
 bool ParseInt(const std::string& s, long long& out) {
   if (s.empty()) return false;
@@ -63,6 +64,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   orv::EngineOptions opt;
   bool debugMenu = false, debugText = false, autoplay = false, checkContent = false, fullscreen = false;
+  std::string jumpTo;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
       if (!value(opt.contentDir)) return Fail("--content needs a folder");
     } else if (a == "--check-content") {
       checkContent = true;
+    } else if (a == "--scene") {
+      if (!value(jumpTo) || jumpTo.empty()) return Fail("--scene needs a scene name");
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else {
@@ -152,15 +156,24 @@ int main(int argc, char** argv) {
     if (!orv::CheckFonts(engine->content(), error)) return Fail(error);
     orv::EngineWorld& world = engine->world();
     world.sceneTraceFields = [] { return orv::GlobalStateForTrace(); };
-    world.beforeSceneAwake = [debugMenu, debugText](const std::string& scene,
+    if (!jumpTo.empty() && !engine->content().SceneExists(jumpTo)) return Fail("--scene: no scene named \"" + jumpTo + "\"");
+    // --scene boots the way the debug menu does (the run's state prepared), then jumps.
+    bool debugBoot = debugMenu || !jumpTo.empty();
+    world.beforeSceneAwake = [debugBoot, debugText](const std::string& scene,
                                                     const std::vector<orv::GameObject*>& roots) {
       if (scene != "StartUp") return;
       for (orv::GameObject* r : roots)
         if (auto* boot = r->GetComponentInChildren<orv::StartUp>()) {
-          if (debugMenu) boot->DebugMode = true;
+          if (debugBoot) boot->DebugMode = true;
           if (debugText) boot->DebugTextMode = true;
         }
     };
+    if (!jumpTo.empty()) {
+      world.onSceneLoaded = [&world, jumpTo, first = true](const std::string& scene) mutable {
+        if (first && scene == "StartUp") world.LoadScene(jumpTo);
+        first = false;
+      };
+    }
     if (autoplay) engine->AddInputDriver(orv::MakeAutoplay());
     int status = engine->Run();
     return status;

@@ -10,64 +10,51 @@ namespace orv {
 
 namespace {
 
-// Buttons the bot presses when it sees them, in order of preference: it always goes
-// forward (start, continue, end of the tea break).
+// Buttons the bot presses when it sees them, best first: it always goes forward (start
+// a game, fight again, end the tea break), never gives up while it can continue.
 const std::vector<std::string> kForwardTags = {"Start_BTN", "Continue_BTN", "End_BTN"};
+
+// Frames between two taps: long enough for a page to type or a button to appear.
+constexpr int kTapInterval = 30;
 
 class Autoplay : public InputDriver {
  public:
   bool Drive(World& world, PointerState& pointer) override {
     ++frame_;
-    if (releaseNext_) {
-      releaseNext_ = false;
-      pointer.held = false;
+    if (holdFrames_ > 0) {
+      --holdFrames_;
+      pointer.held = true;
+      pointer.position = at_;
       return true;
     }
-    if (frame_ % 40 != 0) {
-      pointer.held = false;
-      return true;
-    }
-    Vec2 at{float(world.screen().width()) / 2, float(world.screen().height()) / 2};
+    pointer.held = false;
+    if (frame_ - lastTap_ < kTapInterval) return true;
+    // Forward buttons first; otherwise a tap in the middle of the screen turns pages.
+    at_ = {float(world.screen().width()) / 2, float(world.screen().height()) * 0.6f};
     for (const std::string& tag : kForwardTags)
-      if (FindTagged(world, tag, at)) break;
+      if (ButtonCentre(world, tag, at_)) break;
+    lastTap_ = frame_;
+    holdFrames_ = 1;  // pressed this frame and the next, released after
     pointer.held = true;
-    pointer.position = at;
-    releaseNext_ = true;
+    pointer.position = at_;
     return true;
   }
 
  private:
-  static bool FindTagged(World& world, const std::string& tag, Vec2& at) {
-    EventSystem* ev = world.eventSystem();
-    if (!ev) return false;
-    for (GameObject* root : ev->gameObject().transform.children()) (void)root;
-    GameObject* found = FindIn(world, tag);
-    if (!found) return false;
-    auto* s = found->GetComponent<Selectable>();
-    Rect r = s->ScreenRect(world.mainCamera());
+  static bool ButtonCentre(World& world, const std::string& tag, Vec2& at) {
+    GameObject* obj = world.FindWithTag(tag);
+    auto* button = obj ? obj->GetComponent<Selectable>() : nullptr;
+    if (!button || !button->interactable) return false;
+    Rect r = button->ScreenRect(world.mainCamera());
     at = {r.x + r.w / 2, r.y + r.h / 2};
     return true;
   }
-  static GameObject* FindIn(World& world, const std::string& tag);
-  long frame_ = 0;
-  bool releaseNext_ = false;
-};
 
-GameObject* Autoplay::FindIn(World& world, const std::string& tag) {
-  // Buttons are found through the objects the world can name: the scene's canvas tree.
-  for (const char* canvas : {"Canvas", "UI", "Menu"})
-    if (GameObject* root = world.Find(canvas)) {
-      std::vector<GameObject*> stack{root};
-      while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy()) continue;
-        if (o->tag == tag && o->GetComponent<Selectable>()) return o;
-        for (GameObject* k : o->transform.children()) stack.push_back(k);
-      }
-    }
-  return nullptr;
-}
+  long frame_ = 0;
+  long lastTap_ = -kTapInterval;
+  int holdFrames_ = 0;
+  Vec2 at_;
+};
 
 }  // namespace
 

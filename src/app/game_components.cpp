@@ -25,7 +25,16 @@ int AppLanguageOfRun() {
 }
 }  // namespace
 
+void RegisterShellComponents();
+void RegisterStoryComponents();
+void RegisterBattleComponents();
+void RegisterBattleViewComponents();
+
 void RegisterGameComponents() {
+  RegisterShellComponents();
+  RegisterStoryComponents();
+  RegisterBattleComponents();
+  RegisterBattleViewComponents();
   RegisterComponent<PublicValeSc>("PublicValeSc");
   RegisterComponent<StartUp>("StartUp");
   RegisterComponent<FadeControllor>("FadeControllor");

@@ -70,7 +70,9 @@ class VideoBackend {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual int displayWidth() const = 0;
+  // Fixes the render size (0 x 0 hands it back to the window) and the full-screen state.
   virtual void SetRenderSize(int w, int h, bool fullScreen) = 0;
+  virtual bool isFullScreen() const { return false; }
   // Whether this frame needs drawing (a headless run draws only frames it must save).
   virtual bool WantsFrame() const = 0;
   virtual void Render(const DrawList& list) = 0;

@@ -45,6 +45,8 @@ class World {
   virtual GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) = 0;
   // The first active object with this name in any loaded scene.
   virtual GameObject* Find(const std::string& name) const = 0;
+  // The first active object with this tag in any loaded scene.
+  virtual GameObject* FindWithTag(const std::string& tag) const = 0;
   virtual void DontDestroyOnLoad(GameObject* obj) = 0;
   // Destroy at the end of this frame, or `delaySeconds` later.
   virtual void Destroy(GameObject* obj, float delaySeconds = 0) = 0;

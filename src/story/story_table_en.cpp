@@ -38,8 +38,8 @@ constexpr std::array<Page, ScriptDataCV::kSlotCount> kPages = {{
      "Odile, the elder daughter, descended like a queen.@SC[st2_2]"},
     {"st2_2",
      "@SP[2]@AN[22]She drew off one lace glove, finger by finger.@/"
-     "@AN[23]Odile: “@TBI have trained on silk cushions since six.@/"
-     "Poets have wept at my backhand.@/"
+     "@AN[23]Odile: “@TBI have practised on silk cushions@/"
+     "since I was six. Poets weep at my backhand.@/"
      "Do try to keep up, dear sister-in-law.”@SC[st2_3]"},
     {"st2_3",
      "@SP[2]@AN[25]Virl: “@TBPoetry? At the bakery, we call it a slap.@/"
@@ -57,16 +57,16 @@ constexpr std::array<Page, ScriptDataCV::kSlotCount> kPages = {{
      "The housekeeper set down the pot and rolled up@/"
      "her sleeves.@WT[30] Her forearms were rolling pins.@SC[st3_2]"},
     {"st3_2",
-     "@SP[2]@AN[31]Berthe: “@TBTessane by blood, housekeeper by choice.@/"
-     "Thirty years I’ve run this house, cellar to attic.@/"
+     "@SP[2]@AN[31]Berthe: “@TBTessane born, housekeeper by choice.@/"
+     "Thirty years I’ve run it, from cellar to attic.@/"
      "Let’s see if the new girl is worth her bread.”@SC[st3_3]"},
     {"st3_3",
      "@SP[2]@AN[30]Virl: “@TBWorth my bread? I baked the bread.”@TN@/"
      "Berthe blinked. Then, very slowly,@/"
      "the corner of her mouth began to twitch.@SC[st3_4]"},
     {"st3_4",
-     "@SP[2]@AN[32]Berthe: “@TBCheek up, madame. Winner does the dishes.@AN[33]@/"
-     "…The LOSER does the dishes. I misspoke.@/"
+     "@SP[2]@AN[32]Berthe: “@TBCheek up, madame. Winner washes up.@AN[33]@/"
+     "…The LOSER washes up. I misspoke.@/"
      "Thirty years, and I still get that one wrong.”@ED"},
 
     // Stage 4: the mother-in-law.
@@ -79,9 +79,9 @@ constexpr std::array<Page, ScriptDataCV::kSlotCount> kPages = {{
      "My knees are shaking, but my hand isn’t.@/"
      "Please don’t go easy on me.”@SC[st4_3]"},
     {"st4_3",
-     "@SP[2]@AN[42]Hortense: “@TBGood. A Tessane woman guards her family@/"
-     "with her heart,@AN[43] with her wits,@/"
-     "@AN[44]and, when it comes to it, with her right hand.”@SC[st4_4]"},
+     "@SP[2]@AN[42]Hortense: “@TBGood. A Tessane woman guards@/"
+     "her family with her heart,@AN[43] her wits,@/"
+     "@AN[44]and, when it comes to it, her right hand.”@SC[st4_4]"},
     {"st4_4",
      "@SP[2]@AN[45]Virl: “@TBThen I’ll show you all three, Mother.@AN[46]@/"
      "The heart, the wits…@WT[60]@AN[47] but the hand goes first!”@ED"},
@@ -108,15 +108,17 @@ constexpr std::array<Page, ScriptDataCV::kSlotCount> kPages = {{
     {"st5_5", "@AN[53]@WT[240]@AN[54]@ED"},
 
     {"ending",
-     "@SP[2]@AN[60]That night the Tessane women shared one long table,@/"
+     "@SP[2]@AN[60]That night the Tessane women shared one table,@/"
      "cheeks rosy, passing round Virl’s bread.@/"
-     "A new plaque hung over the door: WELCOME HOME, VIRL.@/"
+     "The new plaque on the door said WELCOME, VIRL.@/"
      "From that day on, there were six of them.@ED"},
 
     // Continue screens: the winner has a word for the loser.
-    {"con1", "@SP[2]Lisette: “@TBHee hee! Too slow, big sister! Again, again!”@ED"},
-    {"con2", "@SP[2]Odile: “@TBHow tragic. Not a single rhyme in that slap.”@ED"},
-    {"con3", "@SP[2]Berthe: “@TBUp you get, madame. The dishes are waiting.”@ED"},
+    {"con1",
+     "@SP[2]Lisette: “@TBHee hee! Too slow, big sister!@/"
+     "Again, again!”@ED"},
+    {"con2", "@SP[2]Odile: “@TBHow tragic. Not one rhyme in that slap.”@ED"},
+    {"con3", "@SP[2]Berthe: “@TBUp you get, madame. The dishes await.”@ED"},
     {"con4",
      "@SP[2]Hortense: “@TBOn your feet, Virl.@/"
      "A Tessane woman always gets back up.”@ED"},
@@ -126,9 +128,9 @@ constexpr std::array<Page, ScriptDataCV::kSlotCount> kPages = {{
      "@SP[2]Virl: “@TBPhew! That’s enough slapping for one day.@/"
      "Thanks for playing with me. See you tomorrow!”@ED"},
     {"teabreak",
-     "@SP[2]Virl: “@TBTime out! My palm is positively steaming.@/"
+     "@SP[2]Virl: “@TBTime out! My palm is steaming.@/"
      "Could we possibly have a cup of tea?@/"
-     "Oh, Berthe is already pouring! And biscuits, too.@/"
+     "Oh! Berthe is already pouring. Biscuits, too!@/"
      "I’m starting to love this house.”@ED"},
 }};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/headless/null_audio.h"
@@ -49,9 +50,10 @@ TEST(BackendNullAudio, StaleIdNeverStopsANewerVoice) {
   EXPECT_FALSE(audio->IsPlaying(first));
 }
 
-// Runs on SDL's dummy audio driver (the test environment sets it): the real mixer path,
-// from the in-memory WAV to channel generations.
+// The real mixer path, from the in-memory WAV to channel generations, on SDL's dummy
+// audio driver unless another is named.
 TEST(BackendMixerAudio, VoiceIdsSurviveChannelReuse) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::string error;
   auto audio = MakeMixerAudioBackend(error);
   if (!audio) GTEST_SKIP() << "no audio device: " << error;

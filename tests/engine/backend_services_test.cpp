@@ -22,11 +22,15 @@ class BackendServices : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("orvelle_services_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
+    if (const char* old = std::getenv("ORVELLE_DATA_DIR")) oldDataDir_ = old;
     ::setenv("ORVELLE_DATA_DIR", dir_.c_str(), 1);
     video_ = MakeHeadlessVideo("", 64, 36);
   }
   void TearDown() override {
-    ::unsetenv("ORVELLE_DATA_DIR");
+    if (oldDataDir_.empty())
+      ::unsetenv("ORVELLE_DATA_DIR");
+    else
+      ::setenv("ORVELLE_DATA_DIR", oldDataDir_.c_str(), 1);
     fs::remove_all(dir_);
   }
   DesktopServices Make(const std::string& lang = "") {
@@ -44,6 +48,7 @@ class BackendServices : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string oldDataDir_;
   std::unique_ptr<HeadlessVideo> video_;
   std::vector<std::string> logs_;
   std::vector<nlohmann::json> traces_;

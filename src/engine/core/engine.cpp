@@ -19,13 +19,23 @@ namespace {
 
 class EngineScreen : public Screen {
  public:
-  EngineScreen(VideoBackend& video, EngineWorld*& world) : video_(video), world_(world) {}
+  EngineScreen(VideoBackend& video, EngineWorld*& world, bool headless)
+      : video_(video), world_(world), headless_(headless) {}
   int width() const override { return video_.width(); }
   int height() const override { return video_.height(); }
   int currentResolutionWidth() const override { return video_.displayWidth(); }
   void SetResolution(int w, int h, bool fullScreen, int /*refreshRate*/) override {
     if (w <= 0 || h <= 0) return;
-    video_.SetRenderSize(w, h, fullScreen);
+    if (headless_) {
+      video_.SetRenderSize(w, h, fullScreen);
+    } else if (w == video_.width() && h == video_.height()) {
+      // On a desktop the window is the screen: a request for its own size keeps the
+      // render size following the window, and full screen stays the player's choice
+      // (F11), not something every boot forces on.
+      video_.SetRenderSize(0, 0, video_.isFullScreen());
+    } else {
+      video_.SetRenderSize(w, h, video_.isFullScreen());
+    }
     if (world_) world_->Trace("resolution", {{"w", video_.width()}, {"h", video_.height()}});
   }
   int targetFrameRate() const override { return fps_; }
@@ -34,6 +44,7 @@ class EngineScreen : public Screen {
  private:
   VideoBackend& video_;
   EngineWorld*& world_;
+  bool headless_;
   int fps_ = 60;
 };
 
@@ -108,7 +119,7 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
       e->video_.get(), options.lang, options.headless);
   e->world_ = std::make_unique<EngineWorld>(*e->content_, *e->video_, *e->audio_, *e->services_, *e->metrics_);
   gWorldForScreen = e->world_.get();
-  e->world_->SetScreen(std::make_unique<EngineScreen>(*e->video_, gWorldForScreen));
+  e->world_->SetScreen(std::make_unique<EngineScreen>(*e->video_, gWorldForScreen, options.headless));
   e->world_->rules().Seed(options.seed);
   e->world_->looks().Seed(options.seed * 7919u + 17u);
   e->world_->traceSink = [raw](const nlohmann::json& line) { raw->WriteTrace(line); };

@@ -154,6 +154,12 @@ GameObject* EngineWorld::Find(const std::string& name) const {
   return nullptr;
 }
 
+GameObject* EngineWorld::FindWithTag(const std::string& tag) const {
+  for (GameObject* o : OrderedObjects())
+    if (o->tag == tag && !o->destroyed_ && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
 GameObject* EngineWorld::FindById(uint64_t id) const {
   auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;

@@ -30,6 +30,7 @@ class EngineWorld : public World {
                           GameObject* parent = nullptr) override;
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) override;
   GameObject* Find(const std::string& name) const override;
+  GameObject* FindWithTag(const std::string& tag) const override;
   void DontDestroyOnLoad(GameObject* obj) override;
   void Destroy(GameObject* obj, float delaySeconds = 0) override;
   GameObject* FindById(uint64_t id) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -18,8 +19,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kRate = 44100;
-// Pitch and filter sweeps are recomputed every block; 32 samples (0.7 ms) is far
-// below what the ear can follow, and the increments are interpolated inside it.
+// Envelopes, pitch and filter sweeps are recomputed every block and interpolated
+// inside it; 32 samples (0.7 ms) is far below what the ear can follow.
 constexpr int kBlock = 32;
 // Envelopes count as finished below -60 dB.
 constexpr double kSilent = 1e-3;
@@ -29,6 +30,8 @@ constexpr double kMaxLimiting = 0.5;            // at most 6 dB of peak limiting
 constexpr double kLimiterAttack = 0.0015;       // seconds of look-ahead
 constexpr double kLimiterRelease = 0.08;
 constexpr double kEndFade = 0.003;  // one-shots cut at a fixed length fade out, no click
+// Instruments have a handful of layers; a fixed bound keeps notes off the heap.
+constexpr size_t kMaxLayers = 16;
 
 struct SynthError {
   std::string path;
@@ -105,6 +108,12 @@ struct Ramp {
   bool Moving() const { return on && time > 0 && from != to; }
 };
 
+struct Filter {
+  Ramp lowpass, highpass;
+  int poles = 1;
+  bool On() const { return lowpass.on || highpass.on; }
+};
+
 struct Layer {
   bool hasWave = false;
   Wave wave = Wave::Sine;
@@ -112,14 +121,21 @@ struct Layer {
   double attack = 0.005, decay = 0, sustain = 1, release = 0.05;
   double sweepSemitones = 0, sweepTime = 0;
   double vibratoRate = 0, vibratoDepth = 0, vibratoDelay = 0;
-  Ramp lowpass, highpass;
-  int poles = 1;
+  Filter filter;  // this layer's own filter
   double gain = 1, transpose = 0, detune = 0, freq = 0;
   bool Pitched() const { return wave != Wave::Noise && freq <= 0; }
+  bool SameModulation(const Layer& o) const {
+    return sweepSemitones == o.sweepSemitones && sweepTime == o.sweepTime &&
+           vibratoRate == o.vibratoRate && vibratoDepth == o.vibratoDepth &&
+           vibratoDelay == o.vibratoDelay;
+  }
 };
 
 struct Instrument {
   std::vector<Layer> layers;
+  // Filter fields written next to "layers" filter the layers' sum: one filter per
+  // note instead of one per oscillator, which is most of the render time.
+  Filter filter;
 };
 
 void ParseRamp(const Json& obj, const std::string& path, const char* key, Ramp& ramp) {
@@ -182,12 +198,12 @@ void ParseLayerFields(const Json& obj, const std::string& path, Layer& layer) {
     layer.vibratoDepth = Number((*it)["depth"], Join(p, "depth"), 0, 24);
     Field(*it, p, "delay", layer.vibratoDelay, 0, 30);
   }
-  ParseRamp(obj, path, "lowpass", layer.lowpass);
-  ParseRamp(obj, path, "highpass", layer.highpass);
+  ParseRamp(obj, path, "lowpass", layer.filter.lowpass);
+  ParseRamp(obj, path, "highpass", layer.filter.highpass);
   if (auto it = obj.find("slope"); it != obj.end()) {
     if (!it->is_number_integer() || (it->get<int>() != 6 && it->get<int>() != 12))
       Fail(Join(path, "slope"), "expected 6 or 12 (dB per octave), found " + Short(*it));
-    layer.poles = it->get<int>() / 6;
+    layer.filter.poles = it->get<int>() / 6;
   }
 }
 
@@ -202,6 +218,8 @@ Instrument ParseInstrument(const Json& v, const std::string& path) {
                "lowpass", "highpass", "slope", "gain", "transpose", "detune", "freq"});
     ParseLayerFields(v, path, base);
     if (!base.hasWave) Fail(Join(path, "wave"), "missing (every instrument needs a wave)");
+    inst.filter = base.filter;
+    base.filter = Filter{};
     inst.layers.push_back(base);
     return inst;
   }
@@ -209,11 +227,15 @@ Instrument ParseInstrument(const Json& v, const std::string& path) {
             {"wave", "duty", "attack", "decay", "sustain", "release", "sweep", "vibrato",
              "lowpass", "highpass", "slope", "gain", "transpose", "detune", "freq", "layers"});
   ParseLayerFields(v, path, base);
-  // The outer gain scales the whole instrument, not each layer's own gain setting.
+  // The outer gain scales the whole instrument, not each layer's own gain setting;
+  // the outer filter works on the sum and is not inherited.
   double outerGain = base.gain;
   base.gain = 1;
+  inst.filter = base.filter;
+  base.filter = Filter{};
   std::string lp = Join(path, "layers");
-  if (!layers->is_array() || layers->empty()) Fail(lp, "expected a non-empty array of layers");
+  if (!layers->is_array() || layers->empty() || layers->size() > kMaxLayers)
+    Fail(lp, "expected an array of 1 to " + std::to_string(kMaxLayers) + " layers");
   for (size_t i = 0; i < layers->size(); ++i) {
     const Json& lj = Object((*layers)[i], Index(lp, i));
     CheckKeys(lj, Index(lp, i),
@@ -230,25 +252,29 @@ Instrument ParseInstrument(const Json& v, const std::string& path) {
 
 // ---- notes and voices --------------------------------------------------------------
 
-// One oscillator layer of one note, ready to render.
+// One pitch of one note, ready to render.
 struct Voice {
-  const Layer* layer = nullptr;
+  const Instrument* inst = nullptr;
   int64_t start = 0;  // sample
   int64_t gate = 1;   // samples until release
-  double hz = 0;      // 0 for noise
-  double amp = 1;
+  double midi = -1;   // < 0 for "x"
+  float amp = 1;
   uint32_t seed = 1;
 };
 
-int64_t EnvelopeSamples(double seconds) { return int64_t(std::llround(seconds * kRate)); }
+int64_t Samples(double seconds) { return int64_t(std::llround(seconds * kRate)); }
 
-// An upper bound on how long a voice is audible, in samples.
-int64_t VoiceLength(const Voice& v) {
-  const Layer& l = *v.layer;
-  int64_t length = v.gate + EnvelopeSamples(l.release) + 1;
-  if (l.sustain <= kSilent)
-    length = std::min(length, EnvelopeSamples(l.attack) + EnvelopeSamples(l.decay) + 1);
+// An upper bound on how long a layer is audible, in samples.
+int64_t LayerLength(const Layer& l, int64_t gate) {
+  int64_t length = gate + Samples(l.release) + 1;
+  if (l.sustain <= kSilent) length = std::min(length, Samples(l.attack) + Samples(l.decay) + 1);
   return std::max<int64_t>(length, 1);
+}
+
+int64_t VoiceLength(const Voice& v) {
+  int64_t length = 1;
+  for (const Layer& l : v.inst->layers) length = std::max(length, LayerLength(l, v.gate));
+  return length;
 }
 
 uint32_t Mix32(uint64_t x) {  // splitmix64 finaliser
@@ -368,21 +394,15 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
       int64_t gate = std::max<int64_t>(1, int64_t(std::llround(len * clip.unit * kRate)));
       size_t chord = std::max<size_t>(1, pitches.size());
       for (size_t c = 0; c < chord; ++c) {
-        for (size_t li = 0; li < inst.layers.size(); ++li) {
-          const Layer& layer = inst.layers[li];
-          Voice v;
-          v.layer = &layer;
-          v.start = s0;
-          v.gate = gate;
-          if (layer.freq > 0)
-            v.hz = layer.freq * std::exp2((layer.transpose + layer.detune / 100) / 12);
-          else if (layer.wave != Wave::Noise)
-            v.hz = MidiToHz(pitches[c] + transpose + layer.transpose + layer.detune / 100);
-          v.amp = clip.gain * gain * layer.gain * velocity;
-          v.seed = Mix32((uint64_t(clip.seed) << 40) ^ (uint64_t(trackIndex) << 32) ^
-                         (uint64_t(i) << 16) ^ (uint64_t(r) << 8) ^ (c << 4) ^ li);
-          if (v.amp > 0) clip.voices.push_back(v);
-        }
+        Voice v;
+        v.inst = &inst;
+        v.start = s0;
+        v.gate = gate;
+        v.midi = pitches.empty() ? -1 : pitches[c] + transpose;
+        v.amp = float(clip.gain * gain * velocity);
+        v.seed = Mix32((uint64_t(clip.seed) << 40) ^ (uint64_t(trackIndex) << 32) ^
+                       (uint64_t(i) << 16) ^ (uint64_t(r) << 4) ^ c);
+        if (v.amp > 0) clip.voices.push_back(v);
       }
     }
   }
@@ -440,164 +460,295 @@ Clip ParseClip(const Json& doc) {
 }
 
 // ---- rendering ---------------------------------------------------------------------
+//
+// Notes render in blocks of kBlock samples: oscillators and envelopes are written so
+// the compiler can vectorise them, and only the filters run sample by sample.
 
-constexpr int kSineBits = 12;
-constexpr int kSineSize = 1 << kSineBits;
-
-const std::array<float, kSineSize + 1>& SineTable() {
-  static const auto table = [] {
-    std::array<float, kSineSize + 1> t{};
-    for (int i = 0; i <= kSineSize; ++i)
-      t[size_t(i)] = float(std::sin(2 * std::numbers::pi * i / kSineSize));
-    return t;
-  }();
-  return table;
+// The oscillator loops must vectorise, and GCC (which honours FP traps by default)
+// will not turn float comparisons into selects. So they avoid comparisons: fractions
+// come from int conversion (phases are never negative) and choices are bit masks.
+inline float Frac(float x) { return x - float(int32_t(x)); }
+inline float KeepIf(float x, bool keep) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & (0u - uint32_t(keep)));
 }
 
-inline float SineAt(const float* table, double phase) {
-  double x = phase * kSineSize;
-  int i = int(x);
-  float f = float(x - i);
-  return table[i] + (table[i + 1] - table[i]) * f;
+// sin(2*pi*p) for p in [0, 1): folded to a quarter wave and a 9th-order polynomial
+// (error below 1e-5, i.e. -100 dB).
+inline float SinTurns(float p) {
+  // p = 1/4 maps to w = 1/4 (the peak), p = 3/4 to w = -1/4 (the trough).
+  float w = 0.25f - std::abs(Frac(p + 0.25f) - 0.5f);
+  float z = w * 6.2831853f;
+  float z2 = z * z;
+  return z * (1.f + z2 * (-1.f / 6 + z2 * (1.f / 120 + z2 * (-1.f / 5040 + z2 * (1.f / 362880)))));
 }
 
-// Smooths the steps of naive saw and square waves (polynomial band-limited step), so
-// high notes do not alias into harsh whistles.
-inline double Blep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1;
-  }
-  if (t > 1 - dt) {
-    t = (t - 1) / dt;
-    return t * t + t + t + 1;
-  }
-  return 0;
+// Polynomial band-limited step: smooths the jumps of the saw and square waves so high
+// notes do not alias into whistles. t = phase after the jump, dt = phase increment.
+inline float Blep(float t, float idt) {
+  float u1 = t * idt;
+  float u2 = (t - 1.f) * idt;
+  float a = u1 + u1 - u1 * u1 - 1.f;
+  float b = u2 * u2 + u2 + u2 + 1.f;
+  return KeepIf(a, int32_t(u1) == 0) + KeepIf(b, int32_t(-u2) == 0);
 }
 
-inline double OnePoleCoef(double hz) {
+inline uint32_t Hash32(uint32_t x) {  // "lowbias32": a counter-based noise source
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+inline float OnePoleCoef(double hz) {
   hz = std::clamp(hz, 10.0, 0.45 * kRate);
-  return 1 - std::exp(-2 * std::numbers::pi * hz / kRate);
+  return float(1 - std::exp(-2 * std::numbers::pi * hz / kRate));
 }
 
-template <Wave W>
-void RenderVoiceT(const Voice& v, float* mix, int64_t n, bool loop) {
-  const Layer& l = *v.layer;
-  const float* sine = SineTable().data();
-  const int64_t length = VoiceLength(v);
-  const int64_t end = loop ? length : std::min(length, n - v.start);
-  int64_t idx = v.start;
+// y[i] = a*x[i] + b*y[i-1] over a block, in groups of four: each group's own inputs
+// are summed first, then the carried state enters with b^1..b^4. The loop-carried
+// chain is one multiply-add per four samples instead of per sample, which is what a
+// recursive filter's speed comes down to. `k` is a multiple of 4.
+inline void OnePole(float* x, int k, float a, float b, float& y) {
+  const float b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
+  for (int i = 0; i < k; i += 4) {
+    const float v0 = a * x[i];
+    const float v1 = a * x[i + 1] + b * v0;
+    const float v2 = a * x[i + 2] + b * v1;
+    const float v3 = a * x[i + 3] + b * v2;
+    x[i] = v0 + b * y;
+    x[i + 1] = v1 + b2 * y;
+    x[i + 2] = v2 + b3 * y;
+    x[i + 3] = y = v3 + b4 * y;
+  }
+}
 
-  // Envelope: linear attack, exponential decay towards sustain and exponential release.
+// A one- or two-pole low-pass and high-pass pair whose cutoffs may glide.
+struct FilterState {
+  const Filter* spec = nullptr;
+  float state[4] = {};
+  float lpA = 1, hpA = 0;
+
+  void Init(const Filter& f) {
+    spec = &f;
+    if (f.lowpass.on) lpA = OnePoleCoef(f.lowpass.At(0));
+    if (f.highpass.on) hpA = OnePoleCoef(f.highpass.At(0));
+  }
+  void Run(float* x, int k, int64_t pos) {
+    const Filter& f = *spec;
+    const double t = double(pos) / kRate;
+    if (f.lowpass.Moving()) lpA = OnePoleCoef(f.lowpass.At(t));
+    if (f.highpass.Moving()) hpA = OnePoleCoef(f.highpass.At(t));
+    if (f.lowpass.on)
+      for (int p = 0; p < f.poles; ++p) OnePole(x, k, lpA, 1 - lpA, state[p]);
+    if (f.highpass.on) {
+      alignas(16) float low[kBlock];
+      for (int p = 0; p < f.poles; ++p) {
+        std::copy(x, x + k, low);
+        OnePole(low, k, hpA, 1 - hpA, state[2 + p]);
+        for (int i = 0; i < k; ++i) x[i] -= low[i];
+      }
+    }
+  }
+};
+
+// Linear attack, then exponential decay towards sustain; exponential release from the
+// gate. Evaluated exactly at block edges and interpolated linearly inside a block.
+struct Envelope {
   enum Stage { kAttack, kDecay, kRelease };
   Stage stage = kAttack;
-  double env = 0;
-  const double attackStep = l.attack > 0 ? 1.0 / (l.attack * kRate) : 1.0;
-  const double decayCoef = l.decay > 0 ? std::exp(-kLn1000 / (l.decay * kRate)) : 0.0;
-  const double releaseCoef = l.release > 0 ? std::exp(-kLn1000 / (l.release * kRate)) : 0.0;
-  const double sustain = l.sustain;
-  const bool percussive = sustain <= kSilent;
+  int64_t pos = 0, gate = 1;
+  double env = 0, attack = 0, sustain = 1, logDecay = 0, logRelease = 0;
+  double decayBlock = 0, releaseBlock = 0;
 
-  double phase = W == Wave::Saw ? 0.5 : 0.0;  // saw and sine start at a zero crossing
-  const double baseInc = v.hz / kRate;
-  const bool sweeping = l.sweepSemitones != 0;
-  const bool vibrato = l.vibratoDepth > 0 && l.vibratoRate > 0;
-  const double dcSquare = 2 * l.duty - 1;
-  uint32_t noise = v.seed;
-  double lp1 = 0, lp2 = 0, hp1 = 0, hp2 = 0;
-  const bool useLp = l.lowpass.on, useHp = l.highpass.on;
-  const bool lpMoves = l.lowpass.Moving(), hpMoves = l.highpass.Moving();
-  double lpA = useLp ? OnePoleCoef(l.lowpass.At(0)) : 1;
-  double hpA = useHp ? OnePoleCoef(l.highpass.At(0)) : 0;
-  const float amp = float(v.amp);
-
-  auto incAt = [&](int64_t s) {
-    double t = double(s) / kRate;
-    double semis = 0;
-    if (sweeping && t < l.sweepTime) semis += l.sweepSemitones * (1 - t / l.sweepTime);
-    if (vibrato) {
-      double depth = l.vibratoDepth;
-      if (l.vibratoDelay > 0 && t < l.vibratoDelay) depth *= t / l.vibratoDelay;
-      semis += depth * std::sin(2 * std::numbers::pi * l.vibratoRate * t);
-    }
-    return semis != 0 ? baseInc * std::exp2(semis / 12) : baseInc;
-  };
-  const bool pitchMoves = W != Wave::Noise && (sweeping || vibrato);
-  double inc = incAt(0);
-
-  for (int64_t b = 0; b < end; b += kBlock) {
-    const int64_t bEnd = std::min(end, b + kBlock);
-    double incStep = 0;
-    if (pitchMoves) {
-      double next = incAt(bEnd);
-      incStep = (next - inc) / double(bEnd - b);
-    }
-    if (lpMoves) lpA = OnePoleCoef(l.lowpass.At(double(b) / kRate));
-    if (hpMoves) hpA = OnePoleCoef(l.highpass.At(double(b) / kRate));
-    for (int64_t s = b; s < bEnd; ++s) {
-      // Envelope.
-      if (s == v.gate) stage = kRelease;
+  void Init(const Layer& l, int64_t gateSamples) {
+    gate = gateSamples;
+    attack = l.attack * kRate;
+    sustain = l.sustain;
+    // A zero time means "at once": a huge finite rate keeps exp() free of 0 * inf.
+    logDecay = l.decay > 0 ? -kLn1000 / (l.decay * kRate) : -1e9;
+    logRelease = l.release > 0 ? -kLn1000 / (l.release * kRate) : -1e9;
+    decayBlock = std::exp(logDecay * kBlock);
+    releaseBlock = std::exp(logRelease * kBlock);
+  }
+  void Advance(int64_t k) {
+    const int64_t target = pos + k;
+    while (pos < target) {
+      if (stage != kRelease && pos >= gate) stage = kRelease;
+      const int64_t limit = stage == kRelease ? target : std::min(target, gate);
+      const int64_t n = limit - pos;
       switch (stage) {
         case kAttack:
-          env += attackStep;
-          if (env >= 1) {
-            env = 1;
+          if (double(limit) < attack) {
+            env = double(limit) / attack;
+          } else {
+            env = sustain + (1 - sustain) * std::exp(logDecay * (double(limit) - attack));
             stage = kDecay;
           }
           break;
         case kDecay:
-          env = sustain + (env - sustain) * decayCoef;
-          if (percussive && env < kSilent) return;
+          env = sustain + (env - sustain) * (n == kBlock ? decayBlock : std::exp(logDecay * double(n)));
           break;
         case kRelease:
-          env *= releaseCoef;
-          if (env < kSilent) return;
+          env *= n == kBlock ? releaseBlock : std::exp(logRelease * double(n));
           break;
       }
-      // Oscillator.
-      double x;
+      pos = limit;
+    }
+  }
+  bool Finished() const {
+    return env < kSilent && (stage == kRelease || (stage == kDecay && sustain <= kSilent));
+  }
+};
+
+struct LayerState {
+  const Layer* layer = nullptr;
+  Envelope env;
+  FilterState filter;
+  bool hasFilter = false;
+  bool done = false;
+  int64_t length = 0;
+  double phase = 0, baseInc = 0, inc = 0;
+  uint32_t seed = 0, counter = 0;
+  float gain = 1;
+};
+
+// Pitch offset in semitones at time t (seconds) from the sweep and the vibrato.
+double Modulation(const Layer& l, double t) {
+  double semis = 0;
+  if (l.sweepSemitones != 0 && t < l.sweepTime) semis += l.sweepSemitones * (1 - t / l.sweepTime);
+  if (l.vibratoDepth > 0 && l.vibratoRate > 0) {
+    double depth = l.vibratoDepth;
+    if (l.vibratoDelay > 0 && t < l.vibratoDelay) depth *= t / l.vibratoDelay;
+    semis += depth * std::sin(2 * std::numbers::pi * l.vibratoRate * t);
+  }
+  return semis;
+}
+
+template <Wave W>
+void Oscillate(LayerState& s, float* out, int k, double inc1) {
+  if constexpr (W == Wave::Noise) {
+    (void)inc1;
+    for (int i = 0; i < k; ++i)
+      out[i] = float(int32_t(Hash32(s.seed + (s.counter + uint32_t(i)) * 0x9E3779B9u))) *
+               (1.f / 2147483648.f);
+    s.counter += uint32_t(k);
+  } else {
+    // Phase of sample i with the increment ramping from inc to inc1 across the block,
+    // in float relative to the block start (the running phase itself is double).
+    const double inc0 = s.inc, dInc = (inc1 - inc0) / k;
+    const float fph = float(s.phase), finc = float(inc0), fd = float(dInc) * 0.5f;
+    const float idt = 1.f / float(std::clamp(inc0, 1e-6, 0.5));
+    const float duty = float(s.layer->duty), dc = 2 * duty - 1;
+    for (int i = 0; i < k; ++i) {
+      const float fi = float(i);
+      const float ph = Frac(fph + fi * finc + fd * (fi * (fi - 1.f)));
+      float x;
       if constexpr (W == Wave::Sine) {
-        x = SineAt(sine, phase);
+        x = SinTurns(ph);
       } else if constexpr (W == Wave::Triangle) {
-        double q = phase + 0.25;
-        if (q >= 1) q -= 1;
-        x = 1 - 4 * std::abs(q - 0.5);
+        x = 1.f - 4.f * std::abs(Frac(ph + 0.25f) - 0.5f);  // starts at 0, rising
       } else if constexpr (W == Wave::Saw) {
-        x = 2 * phase - 1 - Blep(phase, inc);
-      } else if constexpr (W == Wave::Square) {
-        double q = phase + 1 - l.duty;
-        if (q >= 1) q -= 1;
-        x = (phase < l.duty ? 1.0 : -1.0) + Blep(phase, inc) - Blep(q, inc) - dcSquare;
+        const float q = Frac(ph + 0.5f);  // starts at a zero crossing
+        x = 2.f * q - 1.f - Blep(q, idt);
       } else {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        x = double(int32_t(noise)) * (1.0 / 2147483648.0);
+        // +1 while ph < duty, then -1; the mean (2 duty - 1) is taken out.
+        const float shifted = ph + 1.f - duty;
+        const float q = Frac(shifted);
+        x = 1.f - 2.f * float(int32_t(shifted)) + Blep(ph, idt) - Blep(q, idt) - dc;
       }
-      if constexpr (W != Wave::Noise) {
-        phase += inc;
-        if (phase >= 1) phase -= std::floor(phase);
-        inc += incStep;
-      }
-      // Filters.
-      if (useLp) {
-        lp1 += lpA * (x - lp1);
-        x = lp1;
-        if (l.poles == 2) {
-          lp2 += lpA * (x - lp2);
-          x = lp2;
+      out[i] = x;
+    }
+    double p = s.phase + k * inc0 + dInc * (0.5 * k * (k - 1));
+    s.phase = p - std::floor(p);
+    s.inc = inc1;
+  }
+}
+
+void OscillateAny(LayerState& s, float* out, int k, double inc1) {
+  switch (s.layer->wave) {
+    case Wave::Sine: return Oscillate<Wave::Sine>(s, out, k, inc1);
+    case Wave::Square: return Oscillate<Wave::Square>(s, out, k, inc1);
+    case Wave::Saw: return Oscillate<Wave::Saw>(s, out, k, inc1);
+    case Wave::Triangle: return Oscillate<Wave::Triangle>(s, out, k, inc1);
+    case Wave::Noise: return Oscillate<Wave::Noise>(s, out, k, inc1);
+  }
+}
+
+void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
+  const Instrument& inst = *v.inst;
+  std::array<LayerState, kMaxLayers> layers;
+  const size_t count = inst.layers.size();
+  int64_t length = 0;
+  for (size_t li = 0; li < count; ++li) {
+    LayerState& s = layers[li];
+    const Layer& l = inst.layers[li];
+    s.layer = &l;
+    s.env.Init(l, v.gate);
+    s.length = LayerLength(l, v.gate);
+    length = std::max(length, s.length);
+    s.hasFilter = l.filter.On();
+    if (s.hasFilter) s.filter.Init(l.filter);
+    s.gain = float(l.gain);
+    s.seed = Mix32((uint64_t(v.seed) << 8) ^ li);
+    if (l.freq > 0)
+      s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
+    else if (l.wave != Wave::Noise)
+      s.baseInc = MidiToHz(v.midi + l.transpose + l.detune / 100) / kRate;
+    s.inc = s.baseInc * std::exp2(Modulation(l, 0) / 12);
+    s.done = l.gain <= 0;
+  }
+  FilterState noteFilter;
+  const bool hasNoteFilter = inst.filter.On();
+  if (hasNoteFilter) noteFilter.Init(inst.filter);
+
+  if (!loop) length = std::min(length, n - v.start);
+  int64_t idx = v.start;
+  alignas(32) float note[kBlock], osc[kBlock];
+  for (int64_t b = 0; b < length; b += kBlock) {
+    // Whole blocks only: the last may run a few samples past the layers' bound, which
+    // is an estimate of audibility anyway (the mix stops at a one-shot's end).
+    const int k = kBlock;
+    std::fill(note, note + k, 0.f);
+    bool any = false;
+    double lastMod = 0;
+    const Layer* lastModLayer = nullptr;
+    for (size_t li = 0; li < count; ++li) {
+      LayerState& s = layers[li];
+      if (s.done) continue;
+      any = true;
+      const Layer& l = *s.layer;
+      double inc1 = s.baseInc;
+      if (l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0)) {
+        // Layers of one instrument usually share their modulation: compute it once.
+        if (!lastModLayer || !lastModLayer->SameModulation(l)) {
+          lastMod = Modulation(l, double(b + k) / kRate);
+          lastModLayer = &l;
         }
+        inc1 = s.baseInc * std::exp2(lastMod / 12);
       }
-      if (useHp) {
-        hp1 += hpA * (x - hp1);
-        x -= hp1;
-        if (l.poles == 2) {
-          hp2 += hpA * (x - hp2);
-          x -= hp2;
-        }
-      }
-      mix[idx] += amp * float(env * x);
-      if (++idx == n) {
+      OscillateAny(s, osc, k, inc1);
+      if (s.hasFilter) s.filter.Run(osc, k, b);
+      const float e0 = float(s.env.env);
+      s.env.Advance(k);
+      const float step = (float(s.env.env) - e0) / float(k);
+      const float g = s.gain;
+      for (int i = 0; i < k; ++i) note[i] += osc[i] * (g * (e0 + step * float(i)));
+      if (s.env.Finished() || s.env.pos >= s.length) s.done = true;
+    }
+    if (!any) break;
+    if (hasNoteFilter) noteFilter.Run(note, k, b);
+    // Add the block to the mix, wrapping round the loop end.
+    int done = 0;
+    while (done < k) {
+      const int m = int(std::min<int64_t>(k - done, n - idx));
+      float* dst = mix + idx;
+      const float* src = note + done;
+      for (int i = 0; i < m; ++i) dst[i] += v.amp * src[i];
+      done += m;
+      idx += m;
+      if (idx == n) {
         if (!loop) return;
         idx = 0;
       }
@@ -605,71 +756,101 @@ void RenderVoiceT(const Voice& v, float* mix, int64_t n, bool loop) {
   }
 }
 
-void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
-  switch (v.layer->wave) {
-    case Wave::Sine: return RenderVoiceT<Wave::Sine>(v, mix, n, loop);
-    case Wave::Square: return RenderVoiceT<Wave::Square>(v, mix, n, loop);
-    case Wave::Saw: return RenderVoiceT<Wave::Saw>(v, mix, n, loop);
-    case Wave::Triangle: return RenderVoiceT<Wave::Triangle>(v, mix, n, loop);
-    case Wave::Noise: return RenderVoiceT<Wave::Noise>(v, mix, n, loop);
-  }
+// Largest |x|: compared as integers (the bits of non-negative floats sort like
+// unsigned integers), so the loop vectorises.
+float PeakAbs(const std::vector<float>& x) {
+  uint32_t m = 0;
+  for (float v : x) m = std::max(m, std::bit_cast<uint32_t>(v) & 0x7FFFFFFFu);
+  return std::bit_cast<float>(m);
 }
 
 // RMS of the loudest window (circular for loops), through a one-pole high-pass at
 // 100 Hz: a rough stand-in for how loud the ear finds it.
 double LoudestRms(const std::vector<float>& x, bool loop) {
   const int64_t n = int64_t(x.size());
-  const double a = OnePoleCoef(100);
-  double lp = 0;
-  if (loop)  // settle the filter on the loop's end so the start is measured in context
-    for (int64_t i = std::max<int64_t>(0, n - kRate / 10); i < n; ++i) lp += a * (x[size_t(i)] - lp);
-  std::vector<double> prefix(size_t(n) + 1, 0.0);
-  for (int64_t i = 0; i < n; ++i) {
-    lp += a * (x[size_t(i)] - lp);
-    double y = x[size_t(i)] - lp;
-    prefix[size_t(i) + 1] = prefix[size_t(i)] + y * y;
+  const float a = OnePoleCoef(100);
+  float lp = 0;
+  alignas(16) float block[kBlock];
+  auto filterBlock = [&](int64_t at, int k) {
+    std::copy(x.begin() + at, x.begin() + at + k, block);
+    std::fill(block + k, block + kBlock, 0.f);
+    OnePole(block, kBlock, a, 1 - a, lp);
+  };
+  if (loop) {  // settle the filter on the loop's end so the start is measured in context
+    for (int64_t at = std::max<int64_t>(0, n - kRate / 10) / kBlock * kBlock; at + kBlock <= n; at += kBlock)
+      filterBlock(at, kBlock);
   }
-  const int64_t w = std::min<int64_t>(n, int64_t(kLevelWindow * kRate));
-  const int64_t hop = kRate / 100;
-  const int64_t last = loop ? n - 1 : n - w;
-  double best = 0;
-  for (int64_t s = 0; s <= last; s += hop) {
-    double sum = s + w <= n ? prefix[size_t(s + w)] - prefix[size_t(s)]
-                            : prefix[size_t(n)] - prefix[size_t(s)] + prefix[size_t(s + w - n)];
+  // Energy per 10 ms hop, then the loudest run of hops covering the window.
+  constexpr int64_t kHop = kRate / 100;
+  const int64_t hops = (n + kHop - 1) / kHop;
+  std::vector<double> energy(size_t(hops), 0.0);
+  for (int64_t at = 0; at < n; at += kBlock) {
+    const int k = int(std::min<int64_t>(kBlock, n - at));
+    filterBlock(at, k);
+    for (int i = 0; i < k; ++i) {
+      const float y = x[size_t(at + i)] - block[i];
+      energy[size_t((at + i) / kHop)] += double(y * y);
+    }
+  }
+  const int64_t span = std::min<int64_t>(hops, int64_t(kLevelWindow * 100));
+  double sum = 0;
+  for (int64_t h = 0; h < span; ++h) sum += energy[size_t(h)];
+  double best = sum;
+  const int64_t last = loop ? hops : hops - span;
+  for (int64_t h = 0; h < last; ++h) {
+    sum += energy[size_t((h + span) % hops)] - energy[size_t(h)];
     best = std::max(best, sum);
   }
-  return std::sqrt(best / double(w));
+  const int64_t samples = std::min(n, span * kHop);
+  return std::sqrt(std::max(best, 0.0) / double(samples));
 }
 
-// Look-ahead peak limiter: the gain never exceeds what keeps a sample under the
-// ceiling, ramps down ahead of a peak and recovers after it. Loops run two laps so
-// the gain is continuous across the seam.
+// Look-ahead peak limiter. Gain reduction is worked out per block: the reduction a
+// block needs, released exponentially afterwards and ramped in before it. The gain at
+// each block edge is the lower of its two neighbours' and is interpolated between
+// edges, so no sample gets more gain than it can take. Loops wrap round, so the gain
+// is continuous across the seam.
 void Limit(std::vector<float>& x, bool loop) {
-  const size_t n = x.size();
-  std::vector<float> g(n);
-  bool needed = false;
-  for (size_t i = 0; i < n; ++i) {
-    float a = std::abs(x[i]);
-    g[i] = a > kSynthPeakCeiling ? float(kSynthPeakCeiling / a) : 1.f;
-    needed |= g[i] < 1.f;
+  const int64_t n = int64_t(x.size());
+  const int64_t blocks = (n + kBlock - 1) / kBlock;
+  std::vector<float> need(size_t(blocks), 0.f);
+  bool any = false;
+  for (int64_t j = 0; j < blocks; ++j) {
+    const int64_t end = std::min(n, (j + 1) * kBlock);
+    uint32_t m = 0;
+    for (int64_t i = j * kBlock; i < end; ++i)
+      m = std::max(m, std::bit_cast<uint32_t>(x[size_t(i)]) & 0x7FFFFFFFu);
+    const float peak = std::bit_cast<float>(m);
+    if (peak > float(kSynthPeakCeiling)) {
+      need[size_t(j)] = 1.f - float(kSynthPeakCeiling) / peak;
+      any = true;
+    }
   }
-  if (!needed) return;
-  const double rel = std::exp(-1.0 / (kLimiterRelease * kRate));
-  const double att = std::exp(-1.0 / (kLimiterAttack * kRate));
-  const size_t laps = loop ? 2 : 1;
-  double state = 1;
-  for (size_t k = 0; k < laps * n; ++k) {
-    size_t i = k % n;
-    state = std::min<double>(g[i], 1 - (1 - state) * rel);
-    if (k + n >= laps * n) g[i] = float(state);
+  if (!any) return;
+  const float rel = float(std::exp(-double(kBlock) / (kLimiterRelease * kRate)));
+  const float att = float(std::exp(-double(kBlock) / (kLimiterAttack * kRate)));
+  const int64_t laps = loop ? 2 : 1;
+  std::vector<float> r(size_t(blocks), 0.f);
+  float state = 0;
+  for (int64_t lap = 0; lap < laps; ++lap)
+    for (int64_t j = 0; j < blocks; ++j) r[size_t(j)] = state = std::max(need[size_t(j)], state * rel);
+  state = 0;
+  for (int64_t lap = 0; lap < laps; ++lap)
+    for (int64_t j = blocks; j-- > 0;) r[size_t(j)] = state = std::max(r[size_t(j)], state * att);
+  // Edge e sits before block e; for a one-shot the outer edges see only one block.
+  auto edge = [&](int64_t e) {
+    float left = e > 0 ? r[size_t(e - 1)] : (loop ? r[size_t(blocks - 1)] : 0.f);
+    float right = e < blocks ? r[size_t(e)] : (loop ? r[0] : 0.f);
+    return 1.f - std::max(left, right);
+  };
+  float g0 = edge(0);
+  for (int64_t j = 0; j < blocks; ++j) {
+    const float g1 = edge(j + 1);
+    const int64_t begin = j * kBlock, end = std::min(n, begin + kBlock);
+    const float step = (g1 - g0) / float(end - begin);
+    for (int64_t i = begin; i < end; ++i) x[size_t(i)] *= g0 + step * float(i - begin);
+    g0 = g1;
   }
-  state = 1;
-  for (size_t k = laps * n; k-- > 0;) {
-    size_t i = k % n;
-    state = std::min<double>(g[i], 1 - (1 - state) * att);
-    if (k < n) g[i] = float(state);
-  }
-  for (size_t i = 0; i < n; ++i) x[i] *= g[i];
 }
 
 void Render(const Clip& clip, AudioClip& out) {
@@ -689,8 +870,7 @@ void Render(const Clip& clip, AudioClip& out) {
     RenderVoice(v, mix.data(), n, clip.loop);
   }
 
-  double peak = 0;
-  for (float s : mix) peak = std::max(peak, double(std::abs(s)));
+  const double peak = PeakAbs(mix);
   if (peak < 1e-6) Fail("tracks", "the clip renders silent");
   double scale = clip.hasLevel ? std::pow(10.0, clip.level / 20) / LoudestRms(mix, clip.loop) : 1;
   // The limiter takes at most kMaxLimiting off a peak; a clip that would need more
@@ -706,9 +886,12 @@ void Render(const Clip& clip, AudioClip& out) {
 
   out.sampleRate = kRate;
   out.samples.resize(size_t(n));
-  const double limit = kSynthPeakCeiling * 32767;
-  for (size_t i = 0; i < size_t(n); ++i)
-    out.samples[i] = int16_t(std::lround(std::clamp(double(mix[i]) * 32767, -limit, limit)));
+  const int32_t limit = int32_t(kSynthPeakCeiling * 32767);
+  for (size_t i = 0; i < size_t(n); ++i) {
+    const float v = mix[i] * 32767.f;
+    const int32_t q = int32_t(v + std::copysign(0.5f, v));  // round half away from zero
+    out.samples[i] = int16_t(std::clamp(q, -limit, limit));
+  }
 }
 
 }  // namespace

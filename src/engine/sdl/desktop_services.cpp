@@ -106,26 +106,33 @@ DesktopServices::DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, 
   deviceModel_ = DeviceModel();
   operatingSystem_ = OperatingSystem();
   deviceId_ = DeviceId();
+}
 
+// Resolved on first use, not in the constructor: a fallback is logged, and the log's
+// owner may still be starting up while it constructs us.
+std::string DesktopServices::persistentDataPath() const {
+  if (dataPathResolved_) return dataPath_;
+  dataPathResolved_ = true;
   std::error_code ec;
   if (const char* dir = std::getenv("ORVELLE_DATA_DIR"); dir && *dir) {
     dataPath_ = dir;
     while (dataPath_.size() > 1 && dataPath_.back() == '/') dataPath_.pop_back();
     fs::create_directories(dataPath_, ec);
     if (ec) Log("persistent data folder " + dataPath_ + " cannot be created: " + ec.message());
-    return;
+    return dataPath_;
   }
   if (char* pref = SDL_GetPrefPath("Orvelle", "Orvelle")) {
     dataPath_ = pref;
     SDL_free(pref);
     while (dataPath_.size() > 1 && dataPath_.back() == '/') dataPath_.pop_back();
-    return;
+    return dataPath_;
   }
   // SDL needs HOME or XDG_DATA_HOME; a bare service environment has neither.
   std::string why = SDL_GetError();
   dataPath_ = "/tmp/orvelle-" + std::to_string(getuid());
   fs::create_directories(dataPath_, ec);
   Log("no user data folder (" + why + "); keeping data in " + dataPath_);
+  return dataPath_;
 }
 
 std::string DesktopServices::appVersion() const { return ORVELLE_VERSION; }
@@ -174,7 +181,7 @@ void DesktopServices::CaptureScreenshot(const std::string& fileName) {
     Log("CaptureScreenshot " + fileName + ": no video, nothing to capture");
     return;
   }
-  video_->RequestScreenshot(dataPath_ + "/" + fileName);
+  video_->RequestScreenshot(persistentDataPath() + "/" + fileName);
 }
 
 void DesktopServices::SetClipboardText(const std::string& text) {

@@ -26,7 +26,7 @@ class DesktopServices : public Services {
   std::string appVersion() const override;
   std::string deviceUniqueIdentifier() const override { return deviceId_; }
   bool OpenURL(const std::string& url) override;
-  std::string persistentDataPath() const override { return dataPath_; }
+  std::string persistentDataPath() const override;
   bool FileExists(const std::string& path) const override;
   void DeleteFile(const std::string& path) override;
   void CaptureScreenshot(const std::string& fileName) override;
@@ -43,7 +43,9 @@ class DesktopServices : public Services {
   VideoBackend* video_;
   bool headless_;
   SystemLanguage language_;
-  std::string deviceModel_, operatingSystem_, deviceId_, dataPath_;
+  std::string deviceModel_, operatingSystem_, deviceId_;
+  mutable std::string dataPath_;
+  mutable bool dataPathResolved_ = false;
 };
 
 }  // namespace orv

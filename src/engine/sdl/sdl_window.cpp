@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "engine/sdl/pointer_tracker.h"
@@ -30,6 +31,21 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return std::strstr(s, "llvmpipe") || std::strstr(s, "softpipe") || std::strstr(s, "Software Rasterizer");
 }
 
+// Without a GPU device node any OpenGL would be Mesa's CPU rasteriser; don't even load it
+// (loading and dropping it again still leaves ~70 MB resident).
+bool MayHaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
 class SdlWindowBackend : public VideoBackend {
  public:
   ~SdlWindowBackend() override {
@@ -47,15 +63,20 @@ class SdlWindowBackend : public VideoBackend {
       return false;
     }
     videoStarted_ = true;
-    if (SDL_GetNumVideoDisplays() < 1) {
-      error = "no display available; run with --headless to play without a window";
+    // With no display SDL quietly falls back to its invisible offscreen driver; a window
+    // nobody can see is only wanted when asked for by name (SDL_VIDEODRIVER).
+    const char* current = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool invisible = current && (SDL_strcmp(current, "offscreen") == 0 || SDL_strcmp(current, "dummy") == 0);
+    if (SDL_GetNumVideoDisplays() < 1 || (invisible && !(asked && *asked))) {
+      error = "no display available (set DISPLAY or WAYLAND_DISPLAY); run with --headless to play without a window";
       return false;
     }
     FitToDisplay(w, h);
     fullScreen_ = fullScreen;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     bool softwareAsked = driver && SDL_strcasecmp(driver, "software") == 0;
-    if (!softwareAsked) {
+    if (!softwareAsked && MayHaveGpu()) {
       if (!CreateWindow(w, h, error)) return false;
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (renderer_ && IsSoftwareGl(renderer_)) {
@@ -121,6 +142,8 @@ class SdlWindowBackend : public VideoBackend {
   }
 
   // A size of 0 x 0 gives the render size back to the window.
+  bool isFullScreen() const override { return fullScreen_; }
+
   void SetRenderSize(int w, int h, bool fullScreen) override {
     bool fixed = w > 0 && h > 0;
     logicalW_ = fixed ? w : 0;

@@ -1,0 +1,26 @@
+#pragma once
+// One piece of the swipe trail: a 21-point line copied from the battle's trail points,
+// gone 0.5 s after it was created.
+#include <span>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace orv {
+
+class LineTrailSc : public Component {
+ public:
+  static constexpr int kTrailPoints = 21;
+  static constexpr float kLifetime = 0.5f;  // seconds
+
+  LineRenderer* Lr = nullptr;  // the line of this object, taken by SetTrail
+
+  void Awake() override;
+  // Copies the points into this piece's line (21 positions); the piece keeps no
+  // reference, so the battle may reuse its array at once. Points beyond the 21st are
+  // ignored; positions the span does not reach stay where they were.
+  void SetTrail(std::span<const Vec3> TrailPos);
+};
+
+}  // namespace orv

@@ -1,0 +1,109 @@
+// Content loading: fields filled by name, references resolved after the tree exists,
+// and broken content named by file and JSON path.
+#include <gtest/gtest.h>
+
+#include "platform/fields.h"
+#include "support/test_world.h"
+
+namespace orv {
+namespace {
+
+struct Stage {
+  std::string scene;
+  int level = 0;
+  static void DeclareFields(Fields<Stage>& f) { f.Add("scene", &Stage::scene).Add("level", &Stage::level); }
+};
+
+class Holder : public Component {
+ public:
+  float speed = 1;
+  Color tint;
+  GameObject* target = nullptr;
+  Holder* peer = nullptr;
+  const Template* spawn = nullptr;
+  std::vector<Stage> stages;
+  static void DeclareFields(Fields<Holder>& f) {
+    f.Add("speed", &Holder::speed).Add("tint", &Holder::tint).Add("target", &Holder::target);
+    f.Add("peer", &Holder::peer).Add("spawn", &Holder::spawn).Add("stages", &Holder::stages);
+  }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterComponent<Holder>("Holder"); }
+  std::string LoadError(const nlohmann::json& objects) {
+    content.Scene("Broken", objects);
+    test::TestEngine eng(content.root());
+    try {
+      eng.Boot("Broken");
+    } catch (const ContentError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  test::ScratchContent content;
+};
+
+TEST_F(ContentTest, FieldsRecordsAndReferencesAreFilled) {
+  content.Template("Pop", {{"name", "Pop"}, {"components", {{{"type", "Holder"}, {"target", {{"ref", "."}}}}}}});
+  content.Scene("S", {{{"name", "A"},
+                       {"components",
+                        {{{"type", "Holder"},
+                          {"speed", 2.5},
+                          {"tint", "#ff000080"},
+                          {"target", {{"ref", "B/C"}}},
+                          {"peer", {{"ref", "B/C"}}},
+                          {"spawn", "Pop"},
+                          {"stages", {{{"scene", "GameMainS1"}, {"level", 1}}, {{"scene", "GameMainS2"}}}}}}}},
+                      {{"name", "B"}, {"children", {{{"name", "C"}, {"components", {{{"type", "Holder"}}}}}}}}});
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  auto* h = eng.world().Find("A")->GetComponent<Holder>();
+  EXPECT_FLOAT_EQ(h->speed, 2.5f);
+  EXPECT_NEAR(h->tint.a, 128 / 255.f, 1e-6);
+  ASSERT_NE(h->target, nullptr);
+  EXPECT_EQ(h->target->name, "C");
+  EXPECT_EQ(h->peer, h->target->GetComponent<Holder>());
+  ASSERT_EQ(h->stages.size(), 2u);
+  EXPECT_EQ(h->stages[1].scene, "GameMainS2");
+  EXPECT_EQ(h->stages[0].level, 1);
+  // A template's own references point inside each copy.
+  GameObject* a = eng.world().Instantiate(h->spawn);
+  GameObject* b = eng.world().Instantiate(h->spawn);
+  EXPECT_EQ(a->GetComponent<Holder>()->target, a);
+  EXPECT_EQ(b->GetComponent<Holder>()->target, b);
+}
+
+TEST_F(ContentTest, BrokenContentNamesTheFileAndJsonPath) {
+  struct Case {
+    nlohmann::json objects;
+    std::vector<std::string> says;
+  } cases[] = {
+      {{{{"name", "A"}, {"components", {{{"type", "Nope"}}}}}}, {"Broken.json", "objects[0].components[0]", "unknown component type \"Nope\""}},
+      {{{{"name", "A"}, {"components", {{{"type", "Holder"}, {"sped", 1}}}}}}, {"objects[0].components[0].sped", "no field named"}},
+      {{{{"name", "A"}, {"components", {{{"type", "Holder"}, {"speed", "fast"}}}}}}, {"objects[0].components[0].speed", "expected a number"}},
+      {{{{"name", "A"}, {"components", {{{"type", "Holder"}, {"target", {{"ref", "Missing"}}}}}}}}, {"target", "no object \"Missing\""}},
+      {{{{"name", "A"}, {"components", {{{"type", "Holder"}, {"spawn", "NoSuch"}}}}}}, {"spawn", "no template \"NoSuch\""}},
+      {{{{"name", "A"}, {"components", {{{"type", "Holder"}, {"stages", {{{"level", "x"}}}}}}}}}, {"stages[0].level", "expected an integer"}},
+      {{{{"name", "A"}, {"components", {{{"type", "SpriteRenderer"}, {"sprite", "art/none.svg"}}}}}}, {"sprite", "no picture"}},
+      {{{{"nam", "A"}}}, {"objects[0]"}},
+  };
+  for (auto& c : cases) {
+    std::string err = LoadError(c.objects);
+    for (auto& s : c.says) EXPECT_NE(err.find(s), std::string::npos) << "missing \"" << s << "\" in: " << err;
+  }
+}
+
+TEST_F(ContentTest, UnparsableJsonIsNamed) {
+  content.Write("scenes/Bad.json", "{\"objects\": [ {\"name\": }");
+  test::TestEngine eng(content.root());
+  try {
+    eng.Boot("Bad");
+    FAIL() << "expected a content error";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Bad.json: not valid JSON"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace orv
