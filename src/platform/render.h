@@ -26,6 +26,7 @@ class LineRenderer : public Component {
   Color color;
   Color endColor;
   bool useEndColor = false;
+  std::string texture;  // optional SVG: u runs along the line, v across it; "" = flat colour
   int order = 0;
   int positionCount() const { return int(positions.size()); }
   void SetPositionCount(int n) { positions.resize(size_t(n < 0 ? 0 : n)); }

@@ -209,6 +209,7 @@ void RegisterEngineComponents() {
   RegisterBuiltin<LineRenderer>("LineRenderer", [](Fields<LineRenderer>& f) {
     f.Add("positions", &LineRenderer::positions).Add("width", &LineRenderer::width).Add("color", &LineRenderer::color);
     f.Add("endColor", &LineRenderer::endColor).Add("useEndColor", &LineRenderer::useEndColor);
+    AddSprite(f, "texture", &LineRenderer::texture);
     f.Add("order", &LineRenderer::order);
   });
   RegisterBuiltin<MeshRenderer>("MeshRenderer", [](Fields<MeshRenderer>& f) {

@@ -95,6 +95,7 @@ void EngineWorld::BuildDrawList(DrawList& out) {
         if (l->positions.size() < 2) continue;
         DrawItem it;
         it.kind = DrawItem::Kind::Triangles;
+        it.image = l->texture;
         float half = l->width * k / 2;
         size_t n = l->positions.size();
         for (size_t i = 0; i < n; ++i) {

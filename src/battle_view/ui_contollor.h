@@ -1,0 +1,87 @@
+#pragma once
+// The battle HUD: slides the consoles in at stage start, announces turns on the guide,
+// drives the message banner, and carries the debug labels, the share button and the
+// capture button. Every call the battle makes on the HUD goes through here.
+#include <cstdint>
+#include <string>
+
+#include "platform/animator.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+class MessageContollor;
+class PublicValeSc;
+
+enum class UI_STATUS : int32_t { INITIALIZE = 0, STAGE_IN = 1, STAGE_START = 2, STAY = 3, WAIT = 4, END = 5 };
+
+enum class GUID_MESSAGE : int32_t { HIPPATAKE = 0, SAKERO = 1, NO_TEXT = 2 };
+
+class UI_Contollor : public Component {
+ public:
+  // Editor references, in declaration order.
+  GameObject* PlayerConsole = nullptr;
+  GameObject* EnemyConsole = nullptr;
+  GameObject* ScoreConsole = nullptr;
+  GameObject* MatorBase = nullptr;
+  GameObject* GuideConsole = nullptr;
+  UI_STATUS status = UI_STATUS::INITIALIZE;
+  Animator* PlayerConsoleAnime = nullptr;
+  Animator* EnemyConsoleAnime = nullptr;
+  Animator* ScoreConsoleAnime = nullptr;
+  Animator* MatorBaseAnime = nullptr;
+  Animator* GuideConsoleAnime = nullptr;
+  Vec3 PlayerConsolePosition, EnemyConsolePosition, ScoreConsolePosition, MatorConsolePosition;
+  Vec3 PlayerConsoleStartPosition, EnemyConsoleStartPosition, ScoreConsoleStartPosition, MatorConsoleStartPosition;
+  MessageContollor* MS_controllor = nullptr;
+  GameObject* DebugListP = nullptr;
+  GameObject* DebugListE = nullptr;
+  float tc = 0;
+  Text* P_Anime = nullptr;  // the fighters' current animator states
+  Text* E_Anime = nullptr;
+  Text* P_HP = nullptr;
+  Text* E_HP = nullptr;
+  Text* P_Pow = nullptr;  // last damage dealt
+  Text* E_Pow = nullptr;
+  Text* P_str = nullptr;  // short result word of the last action
+  Text* E_str = nullptr;
+  GameObject* TweetButton = nullptr;  // the share button, tag "Tweet_BTN"
+  GameObject* TapButton = nullptr;    // the capture button over a dizzy opponent
+  PublicValeSc* Pvc = nullptr;
+
+  void Awake() override;
+  void Update() override;  // the entry machine
+
+  void SetStatus(UI_STATUS st);
+  bool GetStatus() const;  // true exactly in END: every console has slid in
+  void SetGuideMessage(GUID_MESSAGE st);
+
+  void SetTextP(const std::string& s);
+  void SetTextE(const std::string& s);
+  void SetTextPowP(float n);  // shown truncated toward zero
+  void SetTextPowE(float n);
+  void SetTextHpP(float n);
+  void SetTextHpE(float n);
+  void SetTextAttackP(const std::string& s);
+  void SetTextAttackE(const std::string& s);
+
+  // Each sets the banner's speed to 1 first.
+  void SetMesStart();
+  void SetMesWin();
+  void SetMesLose();
+  void SetMesRushStart();
+  void SetMesRushFinish();
+  void SetMesSpeed(float s);
+  bool MS_AnimeLastCheck() const;  // the banner's current message has played through
+
+  void TweetButtonSet(bool t);
+  // Pos: the capture point already scaled by H / 1080. Returns the button's world position.
+  Vec3 TapButtonSet(Vec3 Pos);
+  void TapButtonESet();  // off screen
+
+  static void DeclareFields(Fields<UI_Contollor>& f);
+};
+
+}  // namespace orv
