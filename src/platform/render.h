@@ -66,6 +66,14 @@ class Camera : public Component {
   void OnDestroy() override;
 };
 
+// A window for text: lines of text on this object's descendants are drawn only when the
+// middle of the line lies inside `size` around this object (text only; sprites and meshes
+// are not clipped). The rolling score digits show one glyph of their column this way.
+class RectMask : public Component {
+ public:
+  Vec2 size{100, 100};  // reference pixels at scale 1
+};
+
 // A camera image effect: the rendered frame passes through the named material before it
 // reaches the screen. The engine knows the material "monochrome".
 class ImageEffect : public Component {

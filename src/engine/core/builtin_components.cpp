@@ -220,6 +220,7 @@ void RegisterEngineComponents() {
     f.Add("orthographicSize", &Camera::orthographicSize).Add("isMain", &Camera::isMain);
     f.Add("background", &Camera::background);
   });
+  RegisterBuiltin<RectMask>("RectMask", [](Fields<RectMask>& f) { f.Add("size", &RectMask::size); });
   RegisterBuiltin<ImageEffect>("ImageEffect", [](Fields<ImageEffect>& f) { f.Add("material", &ImageEffect::material); });
   RegisterBuiltin<Animator>("Animator", [](Fields<Animator>& f) {
     f.Add("controller", &Animator::controller).Add("speed", &Animator::speed);

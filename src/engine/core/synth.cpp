@@ -602,8 +602,13 @@ struct Envelope {
   }
 };
 
+struct LayerState;
+using OscFn = void (*)(LayerState&, float*, double, float, float);
+
 struct LayerState {
   const Layer* layer = nullptr;
+  OscFn set = nullptr, add = nullptr;
+  bool glide = false;
   Envelope env;
   FilterState filter;
   bool hasFilter = false;
@@ -626,54 +631,72 @@ double Modulation(const Layer& l, double t) {
   return semis;
 }
 
-template <Wave W>
-void Oscillate(LayerState& s, float* out, int k, double inc1) {
+// Writes (or, with kAdd, adds) one block of the layer: oscillator times envelope
+// ramp e0 + step*i. kGlide: the pitch moves within the block.
+template <Wave W, bool kGlide, bool kAdd>
+void Oscillate(LayerState& s, float* out, double inc1, float e0, float step) {
+  float x[kBlock];
   if constexpr (W == Wave::Noise) {
-    (void)inc1;
-    for (int i = 0; i < k; ++i)
-      out[i] = float(int32_t(Hash32(s.seed + (s.counter + uint32_t(i)) * 0x9E3779B9u))) *
-               (1.f / 2147483648.f);
-    s.counter += uint32_t(k);
+    for (int i = 0; i < kBlock; ++i)
+      x[i] = float(int32_t(Hash32(s.seed + (s.counter + uint32_t(i)) * 0x9E3779B9u))) *
+             (1.f / 2147483648.f);
+    s.counter += kBlock;
   } else {
-    // Phase of sample i with the increment ramping from inc to inc1 across the block,
-    // in float relative to the block start (the running phase itself is double).
-    const double inc0 = s.inc, dInc = (inc1 - inc0) / k;
+    // Phase of sample i relative to the block start, in float (the running phase is
+    // double); with kGlide the increment ramps from s.inc to inc1 across the block.
+    const double inc0 = s.inc, dInc = kGlide ? (inc1 - inc0) / kBlock : 0.0;
     const float fph = float(s.phase), finc = float(inc0), fd = float(dInc) * 0.5f;
     const float idt = 1.f / float(std::clamp(inc0, 1e-6, 0.5));
     const float duty = float(s.layer->duty), dc = 2 * duty - 1;
-    for (int i = 0; i < k; ++i) {
+    for (int i = 0; i < kBlock; ++i) {
       const float fi = float(i);
-      const float ph = Frac(fph + fi * finc + fd * (fi * (fi - 1.f)));
-      float x;
+      float p = fph + fi * finc;
+      if constexpr (kGlide) p += fd * (fi * (fi - 1.f));
+      const float ph = Frac(p);
+      float v;
       if constexpr (W == Wave::Sine) {
-        x = SinTurns(ph);
+        v = SinTurns(ph);
       } else if constexpr (W == Wave::Triangle) {
-        x = 1.f - 4.f * std::abs(Frac(ph + 0.25f) - 0.5f);  // starts at 0, rising
+        v = 1.f - 4.f * std::abs(Frac(ph + 0.25f) - 0.5f);  // starts at 0, rising
       } else if constexpr (W == Wave::Saw) {
         const float q = Frac(ph + 0.5f);  // starts at a zero crossing
-        x = 2.f * q - 1.f - Blep(q, idt);
+        v = 2.f * q - 1.f - Blep(q, idt);
       } else {
         // +1 while ph < duty, then -1; the mean (2 duty - 1) is taken out.
         const float shifted = ph + 1.f - duty;
         const float q = Frac(shifted);
-        x = 1.f - 2.f * float(int32_t(shifted)) + Blep(ph, idt) - Blep(q, idt) - dc;
+        v = 1.f - 2.f * float(int32_t(shifted)) + Blep(ph, idt) - Blep(q, idt) - dc;
       }
-      out[i] = x;
+      x[i] = v;
     }
-    double p = s.phase + k * inc0 + dInc * (0.5 * k * (k - 1));
+    const double p = s.phase + kBlock * inc0 + dInc * (0.5 * kBlock * (kBlock - 1));
     s.phase = p - std::floor(p);
-    s.inc = inc1;
+    s.inc = kGlide ? inc1 : inc0;
+  }
+  for (int i = 0; i < kBlock; ++i) {
+    const float y = x[i] * (e0 + step * float(i));
+    if constexpr (kAdd)
+      out[i] += y;
+    else
+      out[i] = y;
   }
 }
 
-void OscillateAny(LayerState& s, float* out, int k, double inc1) {
-  switch (s.layer->wave) {
-    case Wave::Sine: return Oscillate<Wave::Sine>(s, out, k, inc1);
-    case Wave::Square: return Oscillate<Wave::Square>(s, out, k, inc1);
-    case Wave::Saw: return Oscillate<Wave::Saw>(s, out, k, inc1);
-    case Wave::Triangle: return Oscillate<Wave::Triangle>(s, out, k, inc1);
-    case Wave::Noise: return Oscillate<Wave::Noise>(s, out, k, inc1);
+template <Wave W>
+OscFn PickOsc(bool glide, bool add) {
+  if (glide) return add ? Oscillate<W, true, true> : Oscillate<W, true, false>;
+  return add ? Oscillate<W, false, true> : Oscillate<W, false, false>;
+}
+
+OscFn PickOsc(Wave w, bool glide, bool add) {
+  switch (w) {
+    case Wave::Sine: return PickOsc<Wave::Sine>(glide, add);
+    case Wave::Square: return PickOsc<Wave::Square>(glide, add);
+    case Wave::Saw: return PickOsc<Wave::Saw>(glide, add);
+    case Wave::Triangle: return PickOsc<Wave::Triangle>(glide, add);
+    case Wave::Noise: break;
   }
+  return PickOsc<Wave::Noise>(false, add);
 }
 
 void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
@@ -696,8 +719,11 @@ void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
       s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
     else if (l.wave != Wave::Noise)
       s.baseInc = MidiToHz(v.midi + l.transpose + l.detune / 100) / kRate;
+    s.glide = l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0);
     s.inc = s.baseInc * std::exp2(Modulation(l, 0) / 12);
     s.done = l.gain <= 0;
+    s.add = PickOsc(l.wave, s.glide, true);
+    s.set = PickOsc(l.wave, s.glide, false);
   }
   FilterState noteFilter;
   const bool hasNoteFilter = inst.filter.On();
@@ -705,44 +731,49 @@ void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
 
   if (!loop) length = std::min(length, n - v.start);
   int64_t idx = v.start;
-  alignas(32) float note[kBlock], osc[kBlock];
+  alignas(16) float note[kBlock], osc[kBlock];
+  // Whole blocks only: the last may run a few samples past the layers' bound, which is
+  // an estimate of audibility anyway (the mix stops at a one-shot's end).
   for (int64_t b = 0; b < length; b += kBlock) {
-    // Whole blocks only: the last may run a few samples past the layers' bound, which
-    // is an estimate of audibility anyway (the mix stops at a one-shot's end).
-    const int k = kBlock;
-    std::fill(note, note + k, 0.f);
-    bool any = false;
-    double lastMod = 0;
+    bool written = false;
+    double lastRatio = 1;
     const Layer* lastModLayer = nullptr;
     for (size_t li = 0; li < count; ++li) {
       LayerState& s = layers[li];
       if (s.done) continue;
-      any = true;
       const Layer& l = *s.layer;
       double inc1 = s.baseInc;
-      if (l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0)) {
+      if (s.glide) {
         // Layers of one instrument usually share their modulation: compute it once.
         if (!lastModLayer || !lastModLayer->SameModulation(l)) {
-          lastMod = Modulation(l, double(b + k) / kRate);
+          lastRatio = std::exp2(Modulation(l, double(b + kBlock) / kRate) / 12);
           lastModLayer = &l;
         }
-        inc1 = s.baseInc * std::exp2(lastMod / 12);
+        inc1 = s.baseInc * lastRatio;
       }
-      OscillateAny(s, osc, k, inc1);
-      if (s.hasFilter) s.filter.Run(osc, k, b);
-      const float e0 = float(s.env.env);
-      s.env.Advance(k);
-      const float step = (float(s.env.env) - e0) / float(k);
-      const float g = s.gain;
-      for (int i = 0; i < k; ++i) note[i] += osc[i] * (g * (e0 + step * float(i)));
+      const float e0 = float(s.env.env) * s.gain;
+      s.env.Advance(kBlock);
+      const float step = (float(s.env.env) * s.gain - e0) * (1.f / kBlock);
+      if (s.hasFilter) {
+        s.set(s, osc, inc1, e0, step);
+        s.filter.Run(osc, kBlock, b);
+        if (written) {
+          for (int i = 0; i < kBlock; ++i) note[i] += osc[i];
+        } else {
+          for (int i = 0; i < kBlock; ++i) note[i] = osc[i];
+        }
+      } else {
+        (written ? s.add : s.set)(s, note, inc1, e0, step);
+      }
+      written = true;
       if (s.env.Finished() || s.env.pos >= s.length) s.done = true;
     }
-    if (!any) break;
-    if (hasNoteFilter) noteFilter.Run(note, k, b);
+    if (!written) break;
+    if (hasNoteFilter) noteFilter.Run(note, kBlock, b);
     // Add the block to the mix, wrapping round the loop end.
     int done = 0;
-    while (done < k) {
-      const int m = int(std::min<int64_t>(k - done, n - idx));
+    while (done < kBlock) {
+      const int m = int(std::min<int64_t>(kBlock - done, n - idx));
       float* dst = mix + idx;
       const float* src = note + done;
       for (int i = 0; i < m; ++i) dst[i] += v.amp * src[i];
