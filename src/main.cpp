@@ -180,5 +180,8 @@ int main(int argc, char** argv) {
   } catch (const orv::ContentError& e) {
     engine->Finish("error");
     return Fail(e.what());
+  } catch (const std::exception& e) {
+    engine->Finish("error");
+    return Fail(std::string("content: ") + e.what());
   }
 }

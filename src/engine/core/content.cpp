@@ -74,21 +74,46 @@ Json Content::ParseFile(const std::string& path) {
   if (!in) throw ContentError(path + ": cannot open the file");
   std::stringstream ss;
   ss << in.rdbuf();
-  Json doc = Json::parse(ss.str(), nullptr, false, /*ignore_comments=*/true);
+  return ParseText(ss.str(), path);
+}
+
+Json Content::ParseText(const std::string& text, const std::string& name) {
+  Json doc = Json::parse(text, nullptr, false, /*ignore_comments=*/true);
   if (doc.is_discarded()) {
     // Parse again with exceptions on, only to get the position of the fault.
     try {
-      Json again = Json::parse(ss.str(), nullptr, true, true);
+      Json again = Json::parse(text, nullptr, true, true);
       (void)again;
     } catch (const std::exception& e) {
-      throw ContentError(path + ": not valid JSON: " + e.what());
+      throw ContentError(name + ": not valid JSON: " + e.what());
     }
-    throw ContentError(path + ": not valid JSON");
+    throw ContentError(name + ": not valid JSON");
   }
   return doc;
 }
 
+void Content::InjectScene(const std::string& name, Json doc) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    Fail(Path("scenes/" + name + ".json"), "objects", "expected an array of objects");
+  scenes_[name] = std::move(doc);
+}
+
+void Content::InjectTemplate(const std::string& name, Json doc) {
+  if (!doc.is_object()) Fail(Path("templates/" + name + ".json"), "", "expected one object");
+  if (auto it = templates_.find(name); it != templates_.end()) {
+    templateDocs_[it->second.get()] = std::move(doc);  // keep the pointer copies hold
+    return;
+  }
+  auto tmpl = std::make_unique<Template>();
+  tmpl->name = name;
+  tmpl->file = "templates/" + name + ".json";
+  const Template* raw = tmpl.get();
+  templateDocs_[raw] = std::move(doc);
+  templates_[name] = std::move(tmpl);
+}
+
 bool Content::SceneExists(const std::string& name) const {
+  if (scenes_.count(name)) return true;
   std::error_code ec;
   return fs::is_regular_file(Path("scenes/" + name + ".json"), ec);
 }

@@ -44,6 +44,10 @@ class Content {
 
   // Parses JSON with // comments; throws ContentError naming the file.
   static Json ParseFile(const std::string& path);
+  static Json ParseText(const std::string& text, const std::string& nameForMessages);
+  // Puts a scene or template document in place of its file (tests and fuzzing).
+  void InjectScene(const std::string& name, Json doc);
+  void InjectTemplate(const std::string& name, Json doc);
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
  private:

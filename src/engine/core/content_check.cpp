@@ -46,6 +46,9 @@ bool CheckContent(Engine& engine, std::string& report) {
   } catch (const ContentError& e) {
     report = e.what();
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    report = std::string("content: ") + e.what();
+    return false;
   }
   report = "content OK: " + std::to_string(scenes) + " scenes, " + std::to_string(templates) + " templates, " +
            std::to_string(controllers) + " animators, " + std::to_string(sounds) + " sounds";

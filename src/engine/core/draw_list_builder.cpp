@@ -48,6 +48,20 @@ class Projector {
 
 Color Multiply(Color a, float alpha) { return {a.r, a.g, a.b, a.a * alpha}; }
 
+// The nearest RectMask on an ancestor of `o` (or on `o` itself), as a screen rectangle.
+bool MaskRect(const GameObject* o, const Projector& proj, Rect& out) {
+  for (const GameObject* p = o; p; p = p->transform.parent()) {
+    const RectMask* mask = p->GetComponent<RectMask>();
+    if (!mask || !mask->enabled) continue;
+    Transform::Affine m = p->transform.WorldMatrix();
+    Vec2 a = proj.ToScreen(m.Apply(-mask->size.x / 2, mask->size.y / 2));
+    Vec2 b = proj.ToScreen(m.Apply(mask->size.x / 2, -mask->size.y / 2));
+    out = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void EngineWorld::BuildDrawList(DrawList& out) {
@@ -166,10 +180,16 @@ void EngineWorld::BuildDrawList(DrawList& out) {
         Vec2 sc = o->transform.LossyScale();
         float left = -t->size.x / 2, top = t->size.y / 2;
         if (t->middle) top = e.layout.height / 2;
+        Rect window;
+        bool masked = MaskRect(o, proj, window);
         for (auto& line : e.layout.lines) {
           float lineX = left;
           if (t->alignment == TextAlign::Center) lineX = -line.width / 2;
           if (t->alignment == TextAlign::Right) lineX = t->size.x / 2 - line.width;
+          if (masked) {
+            Vec2 mid = toScreen(lineX + line.width / 2, top - line.y - t->fontSize * 0.6f);
+            if (!window.Contains(mid.x, mid.y)) continue;
+          }
           for (auto& run : line.runs) {
             DrawItem it;
             it.kind = DrawItem::Kind::Text;

@@ -19,8 +19,8 @@ namespace {
 
 class EngineScreen : public Screen {
  public:
-  EngineScreen(VideoBackend& video, EngineWorld*& world, bool headless)
-      : video_(video), world_(world), headless_(headless) {}
+  EngineScreen(VideoBackend& video, bool headless) : video_(video), headless_(headless) {}
+  void SetWorld(EngineWorld* world) { world_ = world; }
   int width() const override { return video_.width(); }
   int height() const override { return video_.height(); }
   int currentResolutionWidth() const override { return video_.displayWidth(); }
@@ -43,7 +43,7 @@ class EngineScreen : public Screen {
 
  private:
   VideoBackend& video_;
-  EngineWorld*& world_;
+  EngineWorld* world_ = nullptr;
   bool headless_;
   int fps_ = 60;
 };
@@ -66,8 +66,6 @@ class ScriptedDriver : public InputDriver {
   ScriptedPointer ptr_;
   bool ownOnly_;
 };
-
-EngineWorld* gWorldForScreen = nullptr;
 
 }  // namespace
 
@@ -118,8 +116,9 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
       [raw](const std::string& event, nlohmann::json fields) { raw->world_->Trace(event, std::move(fields)); },
       e->video_.get(), options.lang, options.headless);
   e->world_ = std::make_unique<EngineWorld>(*e->content_, *e->video_, *e->audio_, *e->services_, *e->metrics_);
-  gWorldForScreen = e->world_.get();
-  e->world_->SetScreen(std::make_unique<EngineScreen>(*e->video_, gWorldForScreen, options.headless));
+  auto screen = std::make_unique<EngineScreen>(*e->video_, options.headless);
+  screen->SetWorld(e->world_.get());
+  e->world_->SetScreen(std::move(screen));
   e->world_->rules().Seed(options.seed);
   e->world_->looks().Seed(options.seed * 7919u + 17u);
   e->world_->traceSink = [raw](const nlohmann::json& line) { raw->WriteTrace(line); };
@@ -141,7 +140,6 @@ void Engine::AddInputDriver(std::unique_ptr<InputDriver> driver) {
 Engine::~Engine() {
   if (video_) video_->FlushScreenshots();
   world_.reset();
-  if (gWorldForScreen) gWorldForScreen = nullptr;
 }
 
 void Engine::WriteTrace(const nlohmann::json& line) {

@@ -93,9 +93,13 @@ GameObject* EngineWorld::CreateObject(const std::string& name, GameObject* paren
 
 GameObject* EngineWorld::BuildTemplate(const Template* tmpl, GameObject* parent, int scene) {
   ObjectBuilder builder(*this, content_, content_.Path(tmpl->file), scene, /*isTemplate=*/true);
-  GameObject* root = builder.Build(content_.TemplateDoc(tmpl), parent);
-  builder.Finish();
-  return root;
+  try {
+    GameObject* root = builder.Build(content_.TemplateDoc(tmpl), parent);
+    builder.Finish();
+    return root;
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(content_.Path(tmpl->file) + ": " + e.what());
+  }
 }
 
 GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
@@ -214,6 +218,14 @@ int EngineWorld::CreateSceneRecord(const std::string& name) {
 }
 
 void EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene) {
+  try {
+    BuildSceneUnguarded(name, doc, scene);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(content_.Path("scenes/" + name + ".json") + ": " + e.what());
+  }
+}
+
+void EngineWorld::BuildSceneUnguarded(const std::string& name, const Json& doc, int scene) {
   ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), scene, false);
   builder.PushPath("objects");
   const Json& objs = doc["objects"];
@@ -230,7 +242,25 @@ void EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene
 }
 
 void EngineWorld::BuildSceneForCheck(const std::string& name) {
+  try {
+    BuildSceneForCheckUnguarded(name);
+  } catch (...) {
+    DropCheckObjects();
+    throw;
+  }
+}
+
+void EngineWorld::BuildSceneForCheckUnguarded(const std::string& name) {
   const Json& doc = content_.SceneDoc(name);
+  try {
+    BuildCheckObjects(name, doc);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(content_.Path("scenes/" + name + ".json") + ": " + e.what());
+  }
+  DropCheckObjects();
+}
+
+void EngineWorld::BuildCheckObjects(const std::string& name, const Json& doc) {
   ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), -1, false);
   builder.PushPath("objects");
   const Json& objs = doc["objects"];
@@ -245,7 +275,12 @@ void EngineWorld::BuildSceneForCheck(const std::string& name) {
 }
 
 void EngineWorld::BuildTemplateForCheck(const Template* tmpl) {
-  BuildTemplate(tmpl, nullptr, -1);
+  try {
+    BuildTemplate(tmpl, nullptr, -1);
+  } catch (...) {
+    DropCheckObjects();
+    throw;
+  }
   DropCheckObjects();
 }
 

@@ -124,6 +124,9 @@ class EngineWorld : public World {
   GameObject* NewObject(const std::string& name, GameObject* parent, int scene);
   int CreateSceneRecord(const std::string& name);
   void BuildScene(const std::string& name, const Json& doc, int scene);
+  void BuildSceneUnguarded(const std::string& name, const Json& doc, int scene);
+  void BuildSceneForCheckUnguarded(const std::string& name);
+  void BuildCheckObjects(const std::string& name, const Json& doc);
   GameObject* BuildTemplate(const Template* tmpl, GameObject* parent, int scene);
   void AwakeTree(GameObject* root);
   void DestroyNow(GameObject* obj);

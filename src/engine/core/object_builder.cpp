@@ -177,6 +177,8 @@ auto ObjectBuilder::Wrap(F&& f) -> decltype(f()) {
     return f();
   } catch (const ContentError& e) {
     Fail(e.what());
+  } catch (const nlohmann::json::exception& e) {
+    Fail(e.what());  // a value of the wrong kind deep in an animation or sound file
   }
   __builtin_unreachable();
 }

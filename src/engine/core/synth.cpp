@@ -801,29 +801,33 @@ double LoudestRms(const std::vector<float>& x, bool loop) {
   const int64_t n = int64_t(x.size());
   const float a = OnePoleCoef(100);
   float lp = 0;
-  alignas(16) float block[kBlock];
+  alignas(16) float raw[kBlock], block[kBlock];
   auto filterBlock = [&](int64_t at, int k) {
-    std::copy(x.begin() + at, x.begin() + at + k, block);
-    std::fill(block + k, block + kBlock, 0.f);
+    std::copy(x.begin() + at, x.begin() + at + k, raw);
+    std::fill(raw + k, raw + kBlock, 0.f);
+    std::copy(raw, raw + kBlock, block);
     OnePole(block, kBlock, a, 1 - a, lp);
   };
   if (loop) {  // settle the filter on the loop's end so the start is measured in context
     for (int64_t at = std::max<int64_t>(0, n - kRate / 10) / kBlock * kBlock; at + kBlock <= n; at += kBlock)
       filterBlock(at, kBlock);
   }
-  // Energy per 10 ms hop, then the loudest run of hops covering the window.
-  constexpr int64_t kHop = kRate / 100;
+  // Energy per hop of 14 blocks (10 ms), then the loudest run of hops covering the
+  // window. Four partial sums per block keep the squares loop vectorised.
+  constexpr int64_t kHop = 14 * kBlock;
   const int64_t hops = (n + kHop - 1) / kHop;
   std::vector<double> energy(size_t(hops), 0.0);
   for (int64_t at = 0; at < n; at += kBlock) {
     const int k = int(std::min<int64_t>(kBlock, n - at));
     filterBlock(at, k);
-    for (int i = 0; i < k; ++i) {
-      const float y = x[size_t(at + i)] - block[i];
-      energy[size_t((at + i) / kHop)] += double(y * y);
-    }
+    for (int i = 0; i < kBlock; ++i) block[i] = raw[i] - block[i];
+    for (int i = k; i < kBlock; ++i) block[i] = 0.f;
+    float lanes[4] = {};
+    for (int i = 0; i < kBlock; i += 4)
+      for (int j = 0; j < 4; ++j) lanes[j] += block[i + j] * block[i + j];
+    energy[size_t(at / kHop)] += double(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
   }
-  const int64_t span = std::min<int64_t>(hops, int64_t(kLevelWindow * 100));
+  const int64_t span = std::min<int64_t>(hops, std::llround(kLevelWindow * kRate / kHop));
   double sum = 0;
   for (int64_t h = 0; h < span; ++h) sum += energy[size_t(h)];
   double best = sum;
@@ -907,8 +911,10 @@ void Render(const Clip& clip, AudioClip& out) {
   // The limiter takes at most kMaxLimiting off a peak; a clip that would need more
   // stays quieter rather than being squashed.
   scale = std::min(scale, kSynthPeakCeiling / (peak * kMaxLimiting));
-  if (scale != 1)
-    for (float& s : mix) s = float(s * scale);
+  if (scale != 1) {
+    const float f = float(scale);
+    for (float& s : mix) s *= f;
+  }
   Limit(mix, clip.loop);
   if (!clip.loop && clip.length >= 0) {
     int64_t fade = std::min<int64_t>(n, int64_t(kEndFade * kRate));

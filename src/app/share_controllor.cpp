@@ -1,0 +1,56 @@
+#include "app/share_controllor.h"
+
+#include "app/public_vale_sc.h"
+#include "app/share_panel.h"
+#include "app/start_up.h"
+#include "platform/world.h"
+#include "story/script_data.h"
+
+namespace orv {
+
+std::string ShareControllor::ImagePath() const {
+  return world().services().persistentDataPath() + "/" + kImageName;
+}
+
+std::string ShareControllor::ShareText() {
+  return std::string(kAndroidLink) + "\n" + kIosLink + "\n\n" + ScriptDataSystemCV::Get("hashtag");
+}
+
+void ShareControllor::Share() {
+  // One picture, one share: a second press while we wait for the capture would share
+  // the same picture twice.
+  if (waiting_) {
+    world().Log("Share: already waiting for the screenshot");
+    return;
+  }
+  Services& s = world().services();
+  path_ = ImagePath();
+  // Never share an old picture: the file reappears only once this capture is written.
+  s.DeleteFile(path_);
+  s.CaptureScreenshot(kImageName);
+  waiting_ = true;
+  Poll();
+}
+
+void ShareControllor::Update() {
+  if (waiting_) Poll();
+}
+
+void ShareControllor::Poll() {
+  Services& s = world().services();
+  if (!s.FileExists(path_)) return;
+  waiting_ = false;
+  Pvc = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
+  std::string text = ShareText();
+  s.Share(text, "", path_);
+  const Template* tmpl = PanelTemplate ? PanelTemplate : world().FindTemplate("SharePanel");
+  if (!tmpl) return;
+  if (GameObject* old = panel_.get()) world().Destroy(old);
+  GameObject* panel = world().Instantiate(tmpl);
+  panel_ = panel;
+  if (auto* sp = panel ? panel->GetComponent<SharePanel>() : nullptr) sp->Show(path_, text);
+}
+
+bool ShareControllor::PanelOpen() const { return panel_.get() != nullptr; }
+
+}  // namespace orv

@@ -1,0 +1,85 @@
+#include "app/title_sc.h"
+
+#include "app/audio_controllor.h"
+#include "app/fade_controllor.h"
+#include "app/mailer.h"
+#include "app/public_vale_sc.h"
+#include "app/start_up.h"
+#include "platform/world.h"
+#include "story/scenario.h"
+
+namespace orv {
+
+void TitleSc::Start() {
+  TitleAnimator = GetComponent<Animator>();
+  if (TitleAnimator && TitleDemo) TitleAnimator->Play(TitleDemo->name);
+  status = 0;
+  Fdc = StartUp::FSc->GetComponent<FadeControllor>();
+  Pvc = StartUp::PV->GetComponent<PublicValeSc>();
+  // Every new game plays the first scenario of the list.
+  auto* list = StartUp::SnC->GetComponent<ScenarioControllorSc>();
+  Pvc->ScenarioObject = list->Scenario.empty() ? nullptr : list->Scenario[0];
+  ev = world().eventSystem();
+  Adc = StartUp::Sps->GetComponent<AudioControllor>();
+  Fdc->SetFade(4);
+}
+
+void TitleSc::ShowMenu() {
+  if (TitleAnimator && TitleFix) TitleAnimator->Play(TitleFix->name);
+  status = 1;
+}
+
+void TitleSc::MenuPress() {
+  GameObject* selected = ev ? ev->currentSelectedGameObject() : nullptr;
+  if (!selected) return;
+  if (selected->tag == "Start_BTN") {
+    Adc->SetSE(0);
+    status = 2;
+    Fdc->SetFade(1);
+  } else if (selected->tag == "Qes_BTN") {
+    OpenMailer();
+  } else if (selected->tag == "Help_BTN") {
+    HelpObj->SetActive(true);
+    status = 9;
+  }
+}
+
+void TitleSc::Update() {
+  bool pressed = world().input().GetMouseButtonDown(0);
+  switch (status) {
+    case 0:  // intro: ends by itself just short of its end, or at once on a press
+      if (pressed || (TitleAnimator && TitleAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime >= 0.99f))
+        ShowMenu();
+      break;
+    case 1:  // menu
+      if (pressed) MenuPress();
+      break;
+    case 2:  // starting: a new run once the screen is covered
+      if (Fdc->GetFadeEnd()) {
+        Pvc->DemoNo = 0;
+        Pvc->StageCount = 0;
+        Pvc->Score = 0;
+        world().LoadScene("DemoMain");
+        status = 3;
+      }
+      break;
+    case 3:  // leaving
+      break;
+    case 9:  // help open: any press closes it, buttons included
+      if (pressed) {
+        HelpObj->SetActive(false);
+        status = 1;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TitleSc::OpenMailer() {
+  InquiryMail mail = ComposeInquiryMail(MailAdress, DeviceInfoOf(world().services()));
+  // Without a mail application nothing else happens: the platform logs it.
+  world().services().OpenURL(mail.url);
+}
+
+}  // namespace orv

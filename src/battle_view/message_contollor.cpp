@@ -1,0 +1,23 @@
+#include "battle_view/message_contollor.h"
+
+namespace orv {
+
+void MessageContollor::Awake() { anim = GetComponent<Animator>(); }
+
+void MessageContollor::PlayState(const char* state) {
+  if (!anim) anim = GetComponent<Animator>();
+  if (anim) anim->Play(state);
+}
+
+void MessageContollor::SetMesStart() { PlayState("Start"); }
+void MessageContollor::SetMesWin() { PlayState("Win"); }
+void MessageContollor::SetMesLose() { PlayState("Lose"); }
+void MessageContollor::SetMesRushStart() { PlayState("RashStart"); }
+void MessageContollor::SetMesRushFinish() { PlayState("RashFinish"); }
+
+void MessageContollor::SetMesSpeed(float s) {
+  anim = GetComponent<Animator>();
+  if (anim) anim->speed = s;
+}
+
+}  // namespace orv

@@ -1,0 +1,156 @@
+#include "battle_view/ui_contollor.h"
+
+#include <cmath>
+
+#include "app/public_vale_sc.h"
+#include "battle_view/message_contollor.h"
+#include "platform/world.h"
+
+namespace orv {
+
+namespace {
+Animator* AnimatorOf(GameObject* obj) { return obj ? obj->GetComponent<Animator>() : nullptr; }
+
+bool PlayedThrough(const Animator* a) { return a && a->GetCurrentAnimatorStateInfo(0).normalizedTime > 1.0f; }
+
+void Write(Text* label, const std::string& s) {
+  if (label) label->text = s;
+}
+
+std::string Truncated(float n) { return std::to_string(static_cast<long long>(std::trunc(n))); }
+}  // namespace
+
+void UI_Contollor::DeclareFields(Fields<UI_Contollor>& f) {
+  using U = UI_Contollor;
+  f.Add("PlayerConsole", &U::PlayerConsole).Add("EnemyConsole", &U::EnemyConsole);
+  f.Add("ScoreConsole", &U::ScoreConsole).Add("MatorBase", &U::MatorBase).Add("GuideConsole", &U::GuideConsole);
+  f.Add("PlayerConsolePosition", &U::PlayerConsolePosition).Add("EnemyConsolePosition", &U::EnemyConsolePosition);
+  f.Add("ScoreConsolePosition", &U::ScoreConsolePosition).Add("MatorConsolePosition", &U::MatorConsolePosition);
+  f.Add("PlayerConsoleStartPosition", &U::PlayerConsoleStartPosition);
+  f.Add("EnemyConsoleStartPosition", &U::EnemyConsoleStartPosition);
+  f.Add("ScoreConsoleStartPosition", &U::ScoreConsoleStartPosition);
+  f.Add("MatorConsoleStartPosition", &U::MatorConsoleStartPosition);
+  f.Add("MS_controllor", &U::MS_controllor).Add("DebugListP", &U::DebugListP).Add("DebugListE", &U::DebugListE);
+  f.Add("tc", &U::tc);
+  f.Add("P_Anime", &U::P_Anime).Add("E_Anime", &U::E_Anime).Add("P_HP", &U::P_HP).Add("E_HP", &U::E_HP);
+  f.Add("P_Pow", &U::P_Pow).Add("E_Pow", &U::E_Pow).Add("P_str", &U::P_str).Add("E_str", &U::E_str);
+  f.Add("TweetButton", &U::TweetButton).Add("TapButton", &U::TapButton);
+}
+
+void UI_Contollor::Awake() {
+  PlayerConsoleAnime = AnimatorOf(PlayerConsole);
+  EnemyConsoleAnime = AnimatorOf(EnemyConsole);
+  ScoreConsoleAnime = AnimatorOf(ScoreConsole);
+  MatorBaseAnime = AnimatorOf(MatorBase);
+  GuideConsoleAnime = AnimatorOf(GuideConsole);
+  GameObject* pv = world().Find("PublicValue");
+  Pvc = pv ? pv->GetComponent<PublicValeSc>() : nullptr;
+  // The guide stays frozen until the first turn is announced.
+  if (GuideConsoleAnime) GuideConsoleAnime->speed = 0;
+  bool debugText = Pvc && Pvc->DebugTextOn;
+  if (DebugListP) DebugListP->SetActive(debugText);
+  if (DebugListE) DebugListE->SetActive(debugText);
+  status = UI_STATUS::STAY;
+}
+
+void UI_Contollor::Update() {
+  switch (status) {
+    case UI_STATUS::INITIALIZE:
+      status = UI_STATUS::STAY;
+      break;
+    case UI_STATUS::STAGE_IN:
+      // The slide-in itself is authored in the four entry animations.
+      if (PlayerConsoleAnime) PlayerConsoleAnime->Play("PCstart");
+      if (EnemyConsoleAnime) EnemyConsoleAnime->Play("ECstart");
+      if (ScoreConsoleAnime) ScoreConsoleAnime->Play("scoreStart");
+      if (MatorBaseAnime) MatorBaseAnime->Play("meterStart");
+      status = UI_STATUS::WAIT;
+      break;
+    case UI_STATUS::STAGE_START:
+      SetMesStart();
+      status = UI_STATUS::WAIT;
+      break;
+    case UI_STATUS::STAY:
+      break;
+    case UI_STATUS::WAIT:
+      // The banner is not waited for: turns may begin while "Start" still plays.
+      if (PlayedThrough(PlayerConsoleAnime) && PlayedThrough(EnemyConsoleAnime) &&
+          PlayedThrough(ScoreConsoleAnime) && PlayedThrough(MatorBaseAnime))
+        status = UI_STATUS::END;
+      break;
+    case UI_STATUS::END:
+      break;
+  }
+}
+
+void UI_Contollor::SetStatus(UI_STATUS st) { status = st; }
+
+bool UI_Contollor::GetStatus() const { return status == UI_STATUS::END; }
+
+void UI_Contollor::SetGuideMessage(GUID_MESSAGE st) {
+  if (!GuideConsoleAnime) GuideConsoleAnime = AnimatorOf(GuideConsole);
+  if (!GuideConsoleAnime) return;
+  switch (st) {
+    case GUID_MESSAGE::HIPPATAKE:
+      GuideConsoleAnime->speed = 1;
+      GuideConsoleAnime->Play("playerStart");
+      break;
+    case GUID_MESSAGE::SAKERO:
+      GuideConsoleAnime->speed = 1;
+      GuideConsoleAnime->Play("enemyStart");
+      break;
+    case GUID_MESSAGE::NO_TEXT:
+      break;
+  }
+}
+
+void UI_Contollor::SetTextP(const std::string& s) { Write(P_Anime, s); }
+void UI_Contollor::SetTextE(const std::string& s) { Write(E_Anime, s); }
+void UI_Contollor::SetTextPowP(float n) { Write(P_Pow, Truncated(n)); }
+void UI_Contollor::SetTextPowE(float n) { Write(E_Pow, Truncated(n)); }
+void UI_Contollor::SetTextHpP(float n) { Write(P_HP, Truncated(n)); }
+void UI_Contollor::SetTextHpE(float n) { Write(E_HP, Truncated(n)); }
+void UI_Contollor::SetTextAttackP(const std::string& s) { Write(P_str, s); }
+void UI_Contollor::SetTextAttackE(const std::string& s) { Write(E_str, s); }
+
+void UI_Contollor::SetMesStart() {
+  SetMesSpeed(1);
+  if (MS_controllor) MS_controllor->SetMesStart();
+}
+void UI_Contollor::SetMesWin() {
+  SetMesSpeed(1);
+  if (MS_controllor) MS_controllor->SetMesWin();
+}
+void UI_Contollor::SetMesLose() {
+  SetMesSpeed(1);
+  if (MS_controllor) MS_controllor->SetMesLose();
+}
+void UI_Contollor::SetMesRushStart() {
+  SetMesSpeed(1);
+  if (MS_controllor) MS_controllor->SetMesRushStart();
+}
+void UI_Contollor::SetMesRushFinish() {
+  SetMesSpeed(1);
+  if (MS_controllor) MS_controllor->SetMesRushFinish();
+}
+
+void UI_Contollor::SetMesSpeed(float s) {
+  if (MS_controllor) MS_controllor->SetMesSpeed(s);
+}
+
+bool UI_Contollor::MS_AnimeLastCheck() const { return MS_controllor && PlayedThrough(MS_controllor->anim); }
+
+void UI_Contollor::TweetButtonSet(bool t) {
+  if (TweetButton) TweetButton->SetActive(t);
+}
+
+Vec3 UI_Contollor::TapButtonSet(Vec3 Pos) {
+  float k = float(world().screen().height()) / 1080.f * 0.5f;
+  TapButton->transform.localPosition = Pos * 0.5f;
+  TapButton->transform.localScale = {k, k, 1};
+  return TapButton->transform.position();
+}
+
+void UI_Contollor::TapButtonESet() { TapButton->transform.localPosition = {10000, 0, 0}; }
+
+}  // namespace orv
