@@ -1,8 +1,22 @@
-// Registers the component types of the title, logo, help and tuning screens.
+// Registers the component types of the title, logo, help and tuning screens, and the
+// result screen.
+#include "app/logo_sc.h"
+#include "app/logo_zk_sc.h"
+#include "app/title_sc.h"
+#include "battle_view/guide_sc.h"
+#include "battle_view/help_sc.h"
+#include "battle_view/result_sc.h"
 #include "platform/fields.h"
 
 namespace orv {
 
-void RegisterShellComponents() {}
+void RegisterShellComponents() {
+  RegisterComponent<LogoSc>("LogoSc");
+  RegisterComponent<LogoZkSc>("LogoZkSc");
+  RegisterComponent<TitleSc>("TitleSc");
+  RegisterComponent<HelpSc>("HelpSc");
+  RegisterComponent<GuideSc>("GuideSc");
+  RegisterComponent<Result_sc>("Result_sc");
+}
 
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle_view/animation_base.h"
+#include "battle_view/fighter_paramator.h"
 #include "platform/animator.h"
 #include "platform/fields.h"
 #include "platform/math.h"

@@ -14,6 +14,8 @@ namespace orv {
 
 void RegisterBattleHudComponents() {
   RegisterComponent<UI_Contollor>("UI_Contollor");
+  RegisterComponent<ScreenScaledCanvas>("ScreenScaledCanvas");
+  RegisterComponent<StageNameSet>("StageNameSet");
   RegisterComponent<MessageContollor>("MessageContollor");
   RegisterComponent<ConsoleSc>("ConsoleSc");
   RegisterComponent<MatorMaskSc>("MatorMaskSc");

@@ -3,12 +3,11 @@
 // zeros blank.
 #include <vector>
 
+#include "battle_view/score_draw.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 
 namespace orv {
-
-class ScoreDraw;
 
 class ScoreControllor : public Component {
  public:

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "app/public_vale_sc.h"
+#include "app/start_up.h"
 #include "battle_view/message_contollor.h"
 #include "platform/world.h"
+#include "story/script_data.h"
 
 namespace orv {
 
@@ -152,5 +154,21 @@ Vec3 UI_Contollor::TapButtonSet(Vec3 Pos) {
 }
 
 void UI_Contollor::TapButtonESet() { TapButton->transform.localPosition = {10000, 0, 0}; }
+
+void ScreenScaledCanvas::Fit() {
+  int h = world().screen().height();
+  if (h <= 0) return;
+  float s = factor * 1080.f / float(h);
+  transform().localScale = {s, s, 1};
+}
+
+void StageNameSet::Start() {
+  auto* label = GetComponent<Text>();
+  PublicValeSc* pv = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
+  if (!label) return;
+  if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
+  int stage = pv ? pv->StageCount : 0;
+  label->text = ScriptDataSystemCV::Get(IdPrefix + std::to_string(stage + 1) + IdSuffix);
+}
 
 }  // namespace orv

@@ -84,4 +84,28 @@ class UI_Contollor : public Component {
   static void DeclareFields(Fields<UI_Contollor>& f);
 };
 
+// The capture button's parent: a canvas whose local unit is half a screen pixel, so the
+// button placed at (capture point x H / 1080) x 0.5 lands on the capture point at every
+// screen height, at one size in world units.
+class ScreenScaledCanvas : public Component {
+ public:
+  float factor = 2;  // local units per world unit at 1080 pixels high
+  void Awake() override { Fit(); }
+  void Update() override { Fit(); }
+  void Fit();
+  static void DeclareFields(Fields<ScreenScaledCanvas>& f) { f.Add("factor", &ScreenScaledCanvas::factor); }
+};
+
+// A label showing the current opponent's system text: IdPrefix + (stage + 1) + IdSuffix,
+// e.g. "enemy3n", in the app language. Sets its own RichText or Text when it starts.
+class StageNameSet : public Component {
+ public:
+  std::string IdPrefix = "enemy";
+  std::string IdSuffix = "n";
+  void Start() override;
+  static void DeclareFields(Fields<StageNameSet>& f) {
+    f.Add("IdPrefix", &StageNameSet::IdPrefix).Add("IdSuffix", &StageNameSet::IdSuffix);
+  }
+};
+
 }  // namespace orv

@@ -54,6 +54,12 @@ struct DemoBase {
   int WinDemoPage = 0;
   const Template* VirlDemo = nullptr;
   int VirlDemoPage = 0;
+
+  static void DeclareFields(Fields<DemoBase>& f) {
+    f.Add("BeforeDemo", &DemoBase::BeforeDemo).Add("BeforeDemoPage", &DemoBase::BeforeDemoPage);
+    f.Add("WinDemo", &DemoBase::WinDemo).Add("WinDemoPage", &DemoBase::WinDemoPage);
+    f.Add("VirlDemo", &DemoBase::VirlDemo).Add("VirlDemoPage", &DemoBase::VirlDemoPage);
+  }
 };
 
 }  // namespace orv

@@ -54,6 +54,7 @@ GameObject* EngineWorld::NewObject(const std::string& name, GameObject* parent, 
   if (parent) raw->transform.SetParent(parent);
   byId_[raw->id_] = raw;
   objects_.push_back(std::move(obj));
+  orderedDirty_ = true;
   return raw;
 }
 
@@ -136,13 +137,14 @@ int EngineWorld::SceneOrder(int handle) const {
   return 1 << 30;
 }
 
-std::vector<GameObject*> EngineWorld::OrderedObjects() const {
-  std::vector<GameObject*> out;
-  out.reserve(objects_.size());
+const std::vector<GameObject*>& EngineWorld::OrderedObjects() const {
+  if (!orderedDirty_) return ordered_;
+  ordered_.clear();
   for (auto& s : scenes_)
     for (auto& o : objects_)
-      if (o->scene_ == s.handle) out.push_back(o.get());
-  return out;
+      if (o->scene_ == s.handle) ordered_.push_back(o.get());
+  orderedDirty_ = false;
+  return ordered_;
 }
 
 const std::vector<GameObject*> EngineWorld::Roots() const {
@@ -179,6 +181,7 @@ void EngineWorld::DontDestroyOnLoad(GameObject* obj) {
     o->scene_ = kPersistentScene;
     for (GameObject* k : o->transform.children()) stack.push_back(k);
   }
+  orderedDirty_ = true;
 }
 
 void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
@@ -207,6 +210,7 @@ void EngineWorld::DestroyNow(GameObject* obj) {
   byId_.erase(obj->id_);
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
   if (it != objects_.end()) objects_.erase(it);
+  orderedDirty_ = true;
 }
 
 // ---- scenes ----------------------------------------------------------------------------
@@ -214,6 +218,7 @@ void EngineWorld::DestroyNow(GameObject* obj) {
 int EngineWorld::CreateSceneRecord(const std::string& name) {
   SceneRec rec{nextSceneHandle_++, name, nextSceneOrder_++};
   scenes_.push_back(rec);
+  orderedDirty_ = true;
   return rec.handle;
 }
 
@@ -294,6 +299,7 @@ void EngineWorld::DropCheckObjects() {
                    return true;
                  }),
                  objects_.end());
+  orderedDirty_ = true;
 }
 
 void EngineWorld::LoadScene(const std::string& name) { requestedScene_ = name; }
@@ -348,6 +354,7 @@ bool EngineWorld::ApplySceneChange() {
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                [](const SceneRec& s) { return s.handle != kPersistentScene; }),
                 scenes_.end());
+  orderedDirty_ = true;
   loads_.clear();
   for (auto& u : unloads_) u.op->isDone = true;
   unloads_.clear();
@@ -397,17 +404,21 @@ void EngineWorld::StepBackground() {
     for (auto& o : objects_)
       if (o->scene_ == handle && !o->transform.parent()) Destroy(o.get());
     scenes_.erase(it);
+    orderedDirty_ = true;
     u.op->progress = 1;
   }
 }
 
 // ---- lifecycle -------------------------------------------------------------------------
 
-std::vector<Component*> EngineWorld::ComponentSnapshot() const {
-  std::vector<Component*> out;
+void EngineWorld::TakeSnapshot() {
+  snap_.clear();
+  snapOwners_.clear();
   for (GameObject* o : OrderedObjects())
-    for (auto& c : o->components_) out.push_back(c.get());
-  return out;
+    for (auto& c : o->components_) {
+      snap_.push_back(c.get());
+      snapOwners_.push_back(o->id_);
+    }
 }
 
 void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
@@ -435,54 +446,45 @@ void EngineWorld::StartPending() {
 }
 
 void EngineWorld::UpdateAll() {
-  std::vector<Component*> snap = ComponentSnapshot();
-  std::vector<uint64_t> owners;
-  owners.reserve(snap.size());
-  for (Component* c : snap) owners.push_back(c->owner_->id_);
-  for (size_t i = 0; i < snap.size(); ++i) {
-    GameObject* owner = FindById(owners[i]);
+  // A snapshot: what Update creates waits for the next frame, what it destroys is skipped.
+  TakeSnapshot();
+  for (size_t i = 0; i < snap_.size(); ++i) {
+    GameObject* owner = FindById(snapOwners_[i]);
     if (!owner) continue;
-    Component* c = snap[i];
+    Component* c = snap_[i];
     if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
     c->Update();
   }
 }
 
 void EngineWorld::AdvanceAnimators() {
-  std::vector<Component*> snap = ComponentSnapshot();
-  std::vector<uint64_t> owners;
-  for (Component* c : snap) owners.push_back(c->owner_->id_);
-  for (size_t i = 0; i < snap.size(); ++i) {
-    GameObject* owner = FindById(owners[i]);
+  TakeSnapshot();
+  for (size_t i = 0; i < snap_.size(); ++i) {
+    GameObject* owner = FindById(snapOwners_[i]);
     if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) continue;
-    if (auto* a = dynamic_cast<Animator*>(snap[i]); a && a->enabled && a->awoken_)
+    if (auto* a = dynamic_cast<Animator*>(snap_[i]); a && a->enabled && a->awoken_)
       a->Advance(time_.deltaTime);
   }
 }
 
 void EngineWorld::LateUpdateAll() {
-  std::vector<Component*> snap = ComponentSnapshot();
-  std::vector<uint64_t> owners;
-  for (Component* c : snap) owners.push_back(c->owner_->id_);
-  for (size_t i = 0; i < snap.size(); ++i) {
-    GameObject* owner = FindById(owners[i]);
+  TakeSnapshot();
+  for (size_t i = 0; i < snap_.size(); ++i) {
+    GameObject* owner = FindById(snapOwners_[i]);
     if (!owner) continue;
-    Component* c = snap[i];
+    Component* c = snap_[i];
     if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
     c->LateUpdate();
   }
 }
 
 void EngineWorld::FlushDestroys() {
-  std::vector<DelayedDestroy> keep;
-  std::vector<uint64_t> due;
-  for (auto& d : delayed_) {
-    if (float(clock_) + 1e-6f >= d.due) due.push_back(d.id);
-    else keep.push_back(d);
-  }
-  delayed_ = std::move(keep);
-  for (uint64_t id : due)
-    if (GameObject* o = FindById(id)) Destroy(o);
+  // Due delayed destroys join the queue; the rest wait (in place: no allocation).
+  auto due = std::partition(delayed_.begin(), delayed_.end(),
+                            [&](const DelayedDestroy& d) { return float(clock_) + 1e-6f < d.due; });
+  for (auto it = due; it != delayed_.end(); ++it)
+    if (GameObject* o = FindById(it->id)) Destroy(o);
+  delayed_.erase(due, delayed_.end());
   // OnDestroy may destroy more: drain until empty.
   while (!destroyQueue_.empty()) {
     std::vector<GameObject*> batch = std::move(destroyQueue_);
@@ -501,7 +503,7 @@ void EngineWorld::FlushDestroys() {
 // ---- facilities ------------------------------------------------------------------------
 
 Camera* EngineWorld::mainCamera() const {
-  std::vector<GameObject*> objs = OrderedObjects();
+  const std::vector<GameObject*>& objs = OrderedObjects();
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     GameObject* o = *it;
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
@@ -511,7 +513,7 @@ Camera* EngineWorld::mainCamera() const {
 }
 
 EventSystem* EngineWorld::eventSystem() const {
-  std::vector<GameObject*> objs = OrderedObjects();
+  const std::vector<GameObject*>& objs = OrderedObjects();
   for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
     GameObject* o = *it;
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
@@ -522,7 +524,7 @@ EventSystem* EngineWorld::eventSystem() const {
 
 void EngineWorld::HandlePointerPress(Vec2 point) {
   Camera* cam = mainCamera();
-  std::vector<GameObject*> objs = OrderedObjects();
+  std::vector<GameObject*> objs = OrderedObjects();  // a copy: a dropdown's handler may create objects
   GameObject* hit = nullptr;
   // An open dropdown list sits above everything and takes the press.
   for (GameObject* o : objs) {

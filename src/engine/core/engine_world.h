@@ -77,7 +77,8 @@ class EngineWorld : public World {
   const std::vector<GameObject*> Roots() const;
   std::vector<std::string> LoadedSceneNames() const;
   // Objects of every loaded scene, persistent ones first, each scene in creation order.
-  std::vector<GameObject*> OrderedObjects() const;
+  // Cached until objects or scenes change; copy it before running game code over it.
+  const std::vector<GameObject*>& OrderedObjects() const;
 
   // Engine internals used by GameObject and Transform.
   void OnActivated(GameObject* obj);
@@ -132,7 +133,8 @@ class EngineWorld : public World {
   void DestroyNow(GameObject* obj);
   void EmitSceneEvent(const std::string& name);
   int SceneOrder(int handle) const;
-  std::vector<Component*> ComponentSnapshot() const;
+  // Fills snap_ and snapOwners_ with every component in update order.
+  void TakeSnapshot();
   void HandlePointerPress(Vec2 screenPoint);
 
   Content& content_;
@@ -158,6 +160,11 @@ class EngineWorld : public World {
   std::deque<PendingLoad> loads_;
   std::vector<PendingUnload> unloads_;
   static constexpr int kPersistentScene = 0;
+  mutable std::vector<GameObject*> ordered_;
+  mutable bool orderedDirty_ = true;
+  // Reused every frame so a steady frame allocates nothing for its passes.
+  std::vector<Component*> snap_;
+  std::vector<uint64_t> snapOwners_;
 };
 
 }  // namespace orv

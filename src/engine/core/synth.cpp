@@ -30,6 +30,9 @@ constexpr double kMaxLimiting = 0.5;            // at most 6 dB of peak limiting
 constexpr double kLimiterAttack = 0.0015;       // seconds of look-ahead
 constexpr double kLimiterRelease = 0.08;
 constexpr double kEndFade = 0.003;  // one-shots cut at a fixed length fade out, no click
+// A filter run over a whole loop first settles on its last 0.1 s (enough for any
+// cutoff above 20 Hz to forget where it started).
+constexpr int64_t kFilterWarmUp = 4416;
 // Instruments have a handful of layers; a fixed bound keeps notes off the heap.
 constexpr size_t kMaxLayers = 16;
 
@@ -320,6 +323,11 @@ struct Clip {
   uint32_t seed = 0x5EED;
   std::vector<Instrument> instruments;  // stable storage the voices point into
   std::vector<Voice> voices;
+  struct Track {
+    const Instrument* inst = nullptr;
+    size_t begin = 0, end = 0;  // its voices
+  };
+  std::vector<Track> tracks;
 };
 
 void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
@@ -360,6 +368,7 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
   if (every > 0 && until < 0)
     Fail(Join(path, "every"), "a repeating track needs \"until\" when the clip has no fixed length");
 
+  clip.tracks.push_back({&clip.instruments[instIndex], clip.voices.size(), clip.voices.size()});
   auto nj = tj.find("notes");
   std::string np = Join(path, "notes");
   if (nj == tj.end()) Fail(np, "missing");
@@ -406,6 +415,7 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
       }
     }
   }
+  clip.tracks.back().end = clip.voices.size();
 }
 
 Clip ParseClip(const Json& doc) {
@@ -510,7 +520,8 @@ inline float OnePoleCoef(double hz) {
 // are summed first, then the carried state enters with b^1..b^4. The loop-carried
 // chain is one multiply-add per four samples instead of per sample, which is what a
 // recursive filter's speed comes down to. `k` is a multiple of 4.
-inline void OnePole(float* x, int k, float a, float b, float& y) {
+inline void OnePole(float* x, int k, float a, float b, float& state) {
+  float y = state;  // a local, so the stores to x cannot alias it
   const float b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
   for (int i = 0; i < k; i += 4) {
     const float v0 = a * x[i];
@@ -522,6 +533,7 @@ inline void OnePole(float* x, int k, float a, float b, float& y) {
     x[i + 2] = v2 + b3 * y;
     x[i + 3] = y = v3 + b4 * y;
   }
+  state = y;
 }
 
 // A one- or two-pole low-pass and high-pass pair whose cutoffs may glide.
@@ -646,28 +658,60 @@ void Oscillate(LayerState& s, float* out, double inc1, float e0, float step) {
     // double); with kGlide the increment ramps from s.inc to inc1 across the block.
     const double inc0 = s.inc, dInc = kGlide ? (inc1 - inc0) / kBlock : 0.0;
     const float fph = float(s.phase), finc = float(inc0), fd = float(dInc) * 0.5f;
-    const float idt = 1.f / float(std::clamp(inc0, 1e-6, 0.5));
     const float duty = float(s.layer->duty), dc = 2 * duty - 1;
-    for (int i = 0; i < kBlock; ++i) {
+    auto phaseAt = [&](int i) {
       const float fi = float(i);
       float p = fph + fi * finc;
       if constexpr (kGlide) p += fd * (fi * (fi - 1.f));
-      const float ph = Frac(p);
+      return Frac(p);
+    };
+    for (int i = 0; i < kBlock; ++i) {
+      const float ph = phaseAt(i);
       float v;
       if constexpr (W == Wave::Sine) {
         v = SinTurns(ph);
       } else if constexpr (W == Wave::Triangle) {
         v = 1.f - 4.f * std::abs(Frac(ph + 0.25f) - 0.5f);  // starts at 0, rising
       } else if constexpr (W == Wave::Saw) {
-        const float q = Frac(ph + 0.5f);  // starts at a zero crossing
-        v = 2.f * q - 1.f - Blep(q, idt);
+        v = 2.f * Frac(ph + 0.5f) - 1.f;  // starts at a zero crossing
       } else {
         // +1 while ph < duty, then -1; the mean (2 duty - 1) is taken out.
-        const float shifted = ph + 1.f - duty;
-        const float q = Frac(shifted);
-        v = 1.f - 2.f * float(int32_t(shifted)) + Blep(ph, idt) - Blep(q, idt) - dc;
+        v = 1.f - 2.f * float(int32_t(ph + 1.f - duty)) - dc;
       }
       x[i] = v;
+    }
+    if constexpr (W == Wave::Saw || W == Wave::Square) {
+      // Band-limit the jumps. Only the two samples either side of a jump need the
+      // correction, so find the jumps from the phase and correct just those: a note
+      // below a few kHz has at most a couple per block.
+      const double incAvg = kGlide ? 0.5 * (inc0 + inc1) : inc0;
+      const float idt = 1.f / float(std::clamp(inc0, 1e-6, 0.5));
+      uint32_t near = 0;  // bit i: sample i may sit next to a jump
+      auto mark = [&](double offset) {
+        double f = s.phase + offset;
+        f -= std::floor(f);
+        for (double t = (1 - f) / incAvg - 1 / incAvg; t < kBlock + 1.5; t += 1 / incAvg) {
+          if (t < -2.5) continue;
+          const int j = int(std::floor(t)) + 1;  // first sample after the jump
+          for (int i = std::max(0, j - 2); i <= std::min(kBlock - 1, j + 1); ++i) near |= 1u << i;
+        }
+      };
+      if (incAvg > 0.2) {
+        near = ~0u;
+      } else if constexpr (W == Wave::Saw) {
+        mark(0.5);
+      } else {
+        mark(0.0);
+        mark(1.0 - s.layer->duty);
+      }
+      for (; near; near &= near - 1) {
+        const int i = std::countr_zero(near);
+        const float ph = phaseAt(i);
+        if constexpr (W == Wave::Saw)
+          x[i] -= Blep(Frac(ph + 0.5f), idt);
+        else
+          x[i] += Blep(ph, idt) - Blep(Frac(ph + 1.f - duty), idt);
+      }
     }
     const double p = s.phase + kBlock * inc0 + dInc * (0.5 * kBlock * (kBlock - 1));
     s.phase = p - std::floor(p);
@@ -699,7 +743,9 @@ OscFn PickOsc(Wave w, bool glide, bool add) {
   return PickOsc<Wave::Noise>(false, add);
 }
 
-void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
+// Renders one voice into `mix` (n samples, wrapping when `loop`). The instrument's
+// filter runs per note unless the caller filters the whole track (withFilter false).
+void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop, bool withFilter) {
   const Instrument& inst = *v.inst;
   std::array<LayerState, kMaxLayers> layers;
   const size_t count = inst.layers.size();
@@ -726,11 +772,12 @@ void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
     s.set = PickOsc(l.wave, s.glide, false);
   }
   FilterState noteFilter;
-  const bool hasNoteFilter = inst.filter.On();
+  const bool hasNoteFilter = withFilter && inst.filter.On();
   if (hasNoteFilter) noteFilter.Init(inst.filter);
 
   if (!loop) length = std::min(length, n - v.start);
   int64_t idx = v.start;
+  const float amp = v.amp;
   alignas(16) float note[kBlock], osc[kBlock];
   // Whole blocks only: the last may run a few samples past the layers' bound, which is
   // an estimate of audibility anyway (the mix stops at a one-shot's end).
@@ -776,7 +823,7 @@ void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop) {
       const int m = int(std::min<int64_t>(kBlock - done, n - idx));
       float* dst = mix + idx;
       const float* src = note + done;
-      for (int i = 0; i < m; ++i) dst[i] += v.amp * src[i];
+      for (int i = 0; i < m; ++i) dst[i] += amp * src[i];
       done += m;
       idx += m;
       if (idx == n) {
@@ -896,13 +943,48 @@ void Render(const Clip& clip, AudioClip& out) {
     for (const Voice& v : clip.voices) n = std::max(n, v.start + VoiceLength(v));
   }
   if (n <= 0) Fail("", "the clip is empty (no notes and no length)");
-  std::vector<float> mix(size_t(n), 0.f);
-  for (Voice v : clip.voices) {
-    if (v.start >= n) {  // a note a hair before the end can round onto it
-      if (!clip.loop) continue;
-      v.start %= n;
+  std::vector<float> mix(size_t(n), 0.f), trackMix;
+  for (const Clip::Track& track : clip.tracks) {
+    const Filter& filter = track.inst->filter;
+    // A fixed filter is linear and time-invariant: filtering every note or the track's
+    // sum once gives the same sound. Take whichever means fewer filtered samples.
+    int64_t noteSamples = 0, first = n;
+    for (size_t i = track.begin; i < track.end; ++i) {
+      noteSamples += VoiceLength(clip.voices[i]);
+      first = std::min(first, clip.voices[i].start);
     }
-    RenderVoice(v, mix.data(), n, clip.loop);
+    const int64_t trackSamples = clip.loop ? n + kFilterWarmUp : n - first;
+    const bool perTrack = filter.On() && !filter.lowpass.Moving() && !filter.highpass.Moving() &&
+                          noteSamples > trackSamples;
+    if (perTrack) trackMix.assign(size_t(n), 0.f);
+    float* dst = perTrack ? trackMix.data() : mix.data();
+    for (size_t i = track.begin; i < track.end; ++i) {
+      Voice v = clip.voices[i];
+      if (v.start >= n) {  // a note a hair before the end can round onto it
+        if (!clip.loop) continue;
+        v.start %= n;
+      }
+      RenderVoice(v, dst, n, clip.loop, !perTrack);
+    }
+    if (!perTrack) continue;
+    FilterState state;
+    state.Init(filter);
+    alignas(16) float block[kBlock];
+    if (clip.loop) {  // start in the state the loop's end leaves behind
+      const int64_t warm = std::min(n, kFilterWarmUp) / kBlock * kBlock;
+      for (int64_t at = n - warm; at < n; at += kBlock) {
+        std::copy(trackMix.begin() + at, trackMix.begin() + at + kBlock, block);
+        state.Run(block, kBlock, 0);
+      }
+      first = 0;
+    }
+    for (int64_t at = first; at < n; at += kBlock) {
+      const int k = int(std::min<int64_t>(kBlock, n - at));
+      std::copy(trackMix.begin() + at, trackMix.begin() + at + k, block);
+      std::fill(block + k, block + kBlock, 0.f);
+      state.Run(block, kBlock, 0);
+      for (int i = 0; i < k; ++i) mix[size_t(at + i)] += block[i];
+    }
   }
 
   const double peak = PeakAbs(mix);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/sdl/font_cache.h"
 #include "engine/sdl/texture_cache.h"
@@ -26,6 +27,13 @@ Uint8 Channel(float v) {
 }
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+// When a file outside the content folder was last written ("" when it is missing).
+std::string WriteStamp(const std::string& path) {
+  std::error_code ec;
+  auto t = std::filesystem::last_write_time(path, ec);
+  return ec ? std::string() : std::to_string(t.time_since_epoch().count());
+}
 
 bool EndsWithSvg(const std::string& path) {
   if (path.size() < 4) return false;
@@ -119,8 +127,13 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
   std::string key = path + '\x1f' + std::to_string(rasterW) + 'x' + std::to_string(rasterH);
+  // A file given by absolute path (a screenshot shown in the game) may be rewritten under
+  // the same name, or appear later: its write time is part of the key.
+  const bool absolute = !path.empty() && path[0] == '/';
+  if (absolute) key += '\x1f' + WriteStamp(path);
+  const std::string& missKey = absolute ? key : path;
   if (const TextureCache::Entry* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
-  if (missing_.count(path)) return {};
+  if (missing_.count(missKey)) return {};
   // A runaway scale must not allocate gigabytes; the quad stretches what we have.
   int w = std::max(rasterW, 0), h = std::max(rasterH, 0);
   if (w > maxTexture_ || h > maxTexture_) {
@@ -141,7 +154,7 @@ SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW
   SDL_Texture* tex = surface ? MakeTexture(renderer_, surface, smooth_) : nullptr;
   if (!tex) {
     std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", full.c_str(), SDL_GetError());
-    missing_.insert(path);
+    missing_.insert(missKey);
     if (surface) SDL_FreeSurface(surface);
     return {};
   }

@@ -1,0 +1,44 @@
+#pragma once
+// The autoplay's battle play. It reads the battle's state and plays through the same
+// pointer a finger uses: in the heroine's turns it swipes across the hit and critical
+// segments, grabs a dizzy opponent, rushes and lands the finishing blow; in the
+// opponent's turns it guards inside the window and counters; at the end it taps to leave.
+#include <cstdint>
+#include <deque>
+
+#include "platform/input_driver.h"
+#include "platform/math.h"
+
+namespace orv {
+
+class BattleMain;
+
+class BattleBot {
+ public:
+  // Sets this frame's pointer while a battle is on; false (pointer untouched) otherwise.
+  bool Drive(World& world, PointerState& pointer);
+
+ private:
+  struct Step {
+    bool held = false;
+    Vec3 at;  // world units
+  };
+  void Plan(World& world, BattleMain& bm);
+  void PlanSlap(World& world, BattleMain& bm);
+  void PlanGuard(World& world, BattleMain& bm, int framesToStrike);
+  void PlanCounter(World& world, BattleMain& bm);
+  // The world distance that makes a step of `normalised` display-width units.
+  static float StepFor(World& world, float normalised);
+
+  std::deque<Step> plan_;
+  Vec3 last_;
+  uint64_t battle_ = 0;
+  int rushSide_ = 0;
+  int tapWait_ = 0;
+};
+
+// The bot the autoplay calls each frame: true while a BattleMain is in the scene, and then
+// the pointer is the battle's.
+bool BattleBotDrive(World& world, PointerState& pointer);
+
+}  // namespace orv

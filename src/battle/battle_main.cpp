@@ -1,0 +1,334 @@
+// Set-up, the top-level battle machine, the turn openings, the end of the battle and the
+// routing to the next story scene.
+#include "battle/battle_main.h"
+
+#include <cmath>
+
+#include "app/animation_event.h"
+#include "app/audio_controllor.h"
+#include "app/fade_controllor.h"
+#include "app/public_vale_sc.h"
+#include "app/share_controllor.h"
+#include "app/start_up.h"
+#include "battle_view/console_sc.h"
+#include "battle_view/fighter_paramator.h"
+#include "battle_view/line_calculate_sc.h"
+#include "battle_view/score_controllor.h"
+#include "battle_view/score_draw.h"
+#include "battle_view/ui_contollor.h"
+#include "platform/world.h"
+#include "story/script_data.h"
+
+namespace orv {
+
+void BattleMain::DeclareFields(Fields<BattleMain>& f) {
+  using B = BattleMain;
+  f.Add("AudioControl", &B::AudioControl).Add("PlayerGo", &B::PlayerGo).Add("StageCharacter", &B::StageCharacter);
+  f.Add("StageBackGround", &B::StageBackGround).Add("GageAnime", &B::GageAnime);
+  f.Add("UI_ContollorSC", &B::UI_ContollorSC).Add("UIc", &B::UIc).Add("scr", &B::scr);
+  f.Add("PCon", &B::PCon).Add("ECon", &B::ECon).Add("TrailNew", &B::TrailNew).Add("TrailBase", &B::TrailBase);
+  f.Add("HitSpeed", &B::HitSpeed);
+}
+
+namespace {
+// Hands the scene's audio object to a fighter's animation hooks.
+void GiveAudio(GameObject* fighter, GameObject* audio) {
+  if (auto* hooks = fighter->GetComponentInChildren<AnimationEvent>()) hooks->AdcObj = audio;
+}
+}  // namespace
+
+// A battle scene must provide every reference; one that does not is named in the log and
+// the battle stays still instead of failing later in the middle of a turn.
+bool BattleMain::CheckReferences() {
+  std::string missing;
+  auto need = [&missing](const void* p, const char* name) {
+    if (!p) missing += std::string(missing.empty() ? "" : ", ") + name;
+  };
+  need(AudioControl, "AudioControl");
+  need(PlayerGo, "PlayerGo");
+  need(StageCharacter, "StageCharacter");
+  need(StageBackGround, "StageBackGround");
+  need(GageAnime, "GageAnime");
+  need(UI_ContollorSC, "UI_ContollorSC");
+  need(UIc, "UIc");
+  need(scr, "scr");
+  need(PCon, "PCon");
+  need(ECon, "ECon");
+  need(TrailNew, "TrailNew");
+  need(StartUp::FSc, "the persistent FadeScreen");
+  need(StartUp::PV, "the persistent PublicValue");
+  if (missing.empty()) return true;
+  world().Log("BattleMain: " + gameObject().name + " lacks " + missing + "; the battle does not start");
+  enabled = false;
+  return false;
+}
+
+void BattleMain::Awake() {
+  TouchList.fill({});
+  HitLine_Hit.fill({});
+  HitLine_Critical.fill({});
+  HitLine_Out.fill({});
+  TrailPos.fill({});
+  EnemyFace.fill(nullptr);
+  if (!CheckReferences()) return;
+  GameObject* parent = gameObject().transform.parent();
+
+  StageStatus = STAGE_STATUS::INIT_STAGE;
+  Player_Object = world().Instantiate(PlayerGo, parent);
+  PlayerAnimator = Player_Object->GetComponentInChildren<Animator>();
+  GiveAudio(Player_Object, AudioControl);
+  UIc->SetTextP("-------");
+  UIc->SetTextE("-------");
+  Fdc = StartUp::FSc->GetComponent<FadeControllor>();
+  Pvc = StartUp::PV->GetComponent<PublicValeSc>();
+  AdC = AudioControl->GetComponent<AudioControllor>();
+  GageAnime->speed = 1;
+  Score = Pvc->Score;
+  llscCount = 0;
+  UIc->SetMesSpeed(0);
+  wl = 0;
+  UIc->TweetButtonSet(false);
+  ev = world().eventSystem();
+  world().services().Analytics("level_start", Pvc->StageCount);
+  TraceIfChanged();
+}
+
+void BattleMain::StageSetUp() {
+  GameObject* parent = gameObject().transform.parent();
+  StageNo = Pvc->StageCount;
+  UI_ContollorSC->SetStatus(UI_STATUS::STAGE_IN);
+  GameObject* bg = world().Instantiate(StageBackGround, parent);
+  BG_Ani = bg->GetComponentInChildren<Animator>();
+  PlayerPara = Player_Object->GetComponent<PlayerParamator>();
+  EnemyObject = world().Instantiate(StageCharacter, Vec3{-400, -240, 0}, 0, parent);
+  EnemyPara = EnemyObject->GetComponent<EnemyParamator>();
+  Lsc = EnemyObject->GetComponent<LineCalculateSc>();
+  EnemyAnimator = EnemyObject->GetComponentInChildren<Animator>();
+  GiveAudio(EnemyObject, AudioControl);
+  StageStatus = STAGE_STATUS::FIRSTSTAGE;
+
+  PlayerHitPoint = PlayerPara->Player_HP;
+  PlayerIconValue = PlayerPara->HpIconAv;
+  PlayerAttackPower = PlayerPara->Player_Power;
+  PlayerCriticalAdd = PlayerPara->Player_CriticalAdd;
+  PlayerTurnSpeed = PlayerPara->PlayerTurnSpeed;
+  LowerAttackDamageLimit = PlayerPara->AttackLowLimit;
+  EnemyHitPoint = EnemyPara->Enemy_MAX_HP;
+  EnemyIconValue = EnemyPara->HpIconAv;
+  EnemyAttackPower = EnemyPara->Enemy_Power;
+  EnemyCriticalAdd = EnemyPara->Enemy_CriticalAdd;
+  EnemyEscape = EnemyPara->Enemy_Escape;
+  EnemyMissReverse = EnemyPara->Enemy_MissReverseValue;
+  EnemyFake = EnemyPara->Enemy_Fake;
+  EnemyCritical = EnemyPara->Enemy_Critical;
+  EnemyDubble = EnemyPara->Enemy_Double;
+  EnemyTurnSpeed = EnemyPara->EnemtTurnSpeed;
+
+  UIc->SetTextHpP(PlayerHitPoint);
+  UIc->SetTextHpE(EnemyHitPoint);
+  UIc->SetTextPowP(0);
+  UIc->SetTextPowE(0);
+  ScoreMulti = 1;
+  scr->SetScore(Score);
+  AdC->SetBGM(0, true);
+  PlayerSetStart();
+  EnemySetStart();
+  EnemyAnimeChange = 0;
+  RushEnd_Flg = false;
+  ScriptDataSystemCV::Init();
+}
+
+void BattleMain::PlayerTurnInit() {
+  UI_ContollorSC->SetGuideMessage(GUID_MESSAGE::HIPPATAKE);
+  StageStatus = STAGE_STATUS::PLAYER_TURN;
+  PlayerStatus = P_TURN::PLAYER_NOTOUCH;
+  ResultHit = ResultOut = ResultCritical = 0;
+  Critical_length = 1.0f;
+  PlayGauge("PlayerTurn", PlayerTurnSpeed);
+  PlayerSetSet();
+  switch (EnemyAnimeChange) {
+    case 2: EnemySetEndSet(); break;
+    case 1: EnemyAttackEndSet(); break;
+    default: EnemyWaitSet(); break;
+  }
+  UIc->SetTextAttackP("------");
+  UIc->SetTextAttackE("------");
+  CriticalCount = 0;
+  piyo_count = 0;
+  piyo_flg = false;
+}
+
+void BattleMain::EnemyTurnInit() {
+  UI_ContollorSC->SetGuideMessage(GUID_MESSAGE::SAKERO);
+  PlayerWaitSet();
+  EnemyPreSetSet();
+  StageStatus = STAGE_STATUS::ENEMY_TURN;
+  ResultHit = ResultOut = ResultCritical = 0;
+  EnemyAttackMode = 0;
+  PlayGauge("EnemyTurn", EnemyTurnSpeed);
+  UIc->SetTextAttackP("------");
+  UIc->SetTextAttackE("------");
+  PlayerMoveStatus = PlayerMove_Status::PLAYER_INPUT;
+  EnemyMoveStatus = EnemyMove_Status::ENEMY_PRESET;
+}
+
+void BattleMain::PlayGauge(const char* state, float speed) {
+  GageAnime->Play(state);
+  GageAnime->speed = speed;
+}
+
+void BattleMain::Update() {
+  switch (StageStatus) {
+    case STAGE_STATUS::INIT_STAGE:
+      StageSetUp();
+      break;
+    case STAGE_STATUS::FIRSTSTAGE:
+      Fdc->SetFade(0);
+      StageStatus = STAGE_STATUS::EARLYSTAGESET;
+      break;
+    case STAGE_STATUS::EARLYSTAGESET:
+      if (Fdc->GetFadeEnd()) {
+        UI_ContollorSC->SetStatus(UI_STATUS::STAGE_START);
+        StageStatus = STAGE_STATUS::CHARACTER_IN_WAIT;
+      }
+      break;
+    case STAGE_STATUS::CHARACTER_IN_WAIT:
+      if (UI_ContollorSC->GetStatus()) {
+        PCon->Icon_Init(PlayerIconValue, PlayerHitPoint);
+        ECon->Icon_Init(EnemyIconValue, EnemyHitPoint);
+        StageStatus = STAGE_STATUS::PLAYER_TURN_INIT;
+      }
+      break;
+    case STAGE_STATUS::PLAYER_TURN_INIT:
+      PlayerTurnInit();
+      break;
+    case STAGE_STATUS::PLAYER_TURN:
+      if (!piyo_flg && End_PlayerTurn()) {
+        UIc->SetTextAttackP("------");
+        UIc->SetTextAttackE("------");
+        UIc->TapButtonESet();
+        StageStatus = STAGE_STATUS::ENEMY_TURN_INIT;
+        break;
+      }
+      if (EnemyAnimeChange != 0 && EnemyAnimeEnd()) {
+        EnemyWaitSet();
+        EnemyAnimeChange = 0;
+      }
+      PlayerTurnStep();
+      break;
+    case STAGE_STATUS::ENEMY_TURN_INIT:
+      EnemyTurnInit();
+      break;
+    case STAGE_STATUS::ENEMY_TURN:
+      if (End_PlayerTurn()) {
+        UIc->SetTextAttackE("-------");
+        // An opponent caught mid-action finishes it at the start of the heroine's turn.
+        if (EnemyMoveStatus == EnemyMove_Status::ENEMY_PRESET) EnemyAnimeChange = 2;
+        else if (EnemyMoveStatus == EnemyMove_Status::ENEMY_ATTACK_WAIT) EnemyAnimeChange = 1;
+        else EnemyAnimeChange = 0;
+        StageStatus = STAGE_STATUS::PLAYER_TURN_INIT;
+        break;
+      }
+      EnemyTurnStep();
+      break;
+    case STAGE_STATUS::PLAYER_WIN:
+      GageAnime->speed = 0;
+      PlayerWinSet();
+      EnemyDeadSet();
+      UIc->SetMesWin();
+      AdC->StopBGM();
+      Pvc->Win_Character = 0;
+      Pvc->DemoNo = 1;
+      wl = 1;
+      UIc->TweetButtonSet(true);
+      StageStatus = STAGE_STATUS::GAME_ENDWAIT_WIN;
+      break;
+    case STAGE_STATUS::PLAYER_WIN_RUSH:
+      // The heroine keeps the pose of the finishing swipe; her win pose follows later.
+      GageAnime->speed = 0;
+      EnemyTodomeDeadSet();
+      wl = 0;
+      UIc->SetMesWin();
+      AdC->StopBGM();
+      Pvc->DemoNo = 1;
+      StageStatus = STAGE_STATUS::GAME_ENDWAIT_WIN;
+      break;
+    case STAGE_STATUS::PLAYER_LOSE:
+      GageAnime->speed = 0;
+      PlayerDeadSet();
+      EnemyWinSet();
+      AdC->StopBGM();
+      UIc->SetMesLose();
+      Pvc->DemoNo = 2;
+      UIc->TweetButtonSet(true);
+      StageStatus = STAGE_STATUS::GAME_ENDWAIT_LOSE;
+      break;
+    case STAGE_STATUS::GAME_ENDWAIT_WIN:
+      if (PlayerAnimeEnd() && wl == 0) {
+        PlayerWinSet();
+        UIc->TweetButtonSet(true);
+        wl = 1;
+      }
+      // The run's score takes this battle's gains once the opponent's fall has played.
+      if (EnemyAnimeEnd()) {
+        Pvc->Score = Score;
+        StageStatus = STAGE_STATUS::GAME_ENDWAIT;
+      }
+      ShareCheck();
+      break;
+    case STAGE_STATUS::GAME_ENDWAIT_LOSE:
+      if (PlayerAnimeEnd()) StageStatus = STAGE_STATUS::GAME_ENDWAIT;
+      ShareCheck();
+      break;
+    case STAGE_STATUS::GAME_ENDWAIT:
+      if (UIc->MS_AnimeLastCheck() && world().input().GetMouseButtonDown(0)) GameEndRouting();
+      break;
+  }
+  TraceIfChanged();
+}
+
+void BattleMain::LateUpdate() {
+  if (FaceChange) EnemyFaceChange();
+}
+
+void BattleMain::ShareCheck() {
+  if (!world().input().GetMouseButton(0)) return;
+  if (!ev) ev = world().eventSystem();
+  gobtn = ev ? ev->currentSelectedGameObject() : nullptr;
+  if (gobtn && gobtn->tag == "Tweet_BTN") {
+    UIc->TweetButtonSet(false);
+    if (auto* share = GetComponent<ShareControllor>()) share->Share();
+  }
+}
+
+void BattleMain::GameEndRouting() {
+  // While our stand-in for the share sheet is open, a press belongs to it.
+  if (auto* share = GetComponent<ShareControllor>(); share && share->PanelOpen()) return;
+  if (Pvc->DemoNo == 2) {
+    world().services().Analytics("level_fail", Pvc->StageCount);
+    world().LoadScene("DemoMainContinue");
+    return;
+  }
+  world().services().Analytics("level_complete", Pvc->StageCount);
+  if (Pvc->StageCount == 1) {
+    Pvc->DemoNo = 3;
+    world().LoadScene("DemoMainTeaBreak");
+  } else {
+    Pvc->DemoNo = 1;
+    world().LoadScene("DemoMain");
+  }
+}
+
+void BattleMain::TraceIfChanged() {
+  Traced now{int(StageStatus), PlayerHitPoint, EnemyHitPoint, Score};
+  if (now.status == traced_.status && now.playerHp == traced_.playerHp && now.enemyHp == traced_.enemyHp &&
+      now.score == traced_.score)
+    return;
+  traced_ = now;
+  world().Trace("battle", {{"StageStatus", now.status},
+                           {"PlayerHitPoint", now.playerHp},
+                           {"EnemyHitPoint", now.enemyHp},
+                           {"Score", now.score}});
+}
+
+}  // namespace orv

@@ -1,0 +1,223 @@
+// The story scenes' flow: set-up by DemoNo, the continue window, the tea break, the skip
+// button and the fade out to the next scene.
+#include "story/demo_script.h"
+
+#include "app/animation_event.h"
+#include "app/audio_controllor.h"
+#include "app/fade_controllor.h"
+#include "app/loading_scene.h"
+#include "app/public_vale_sc.h"
+#include "app/start_up.h"
+#include "platform/world.h"
+#include "story/scenario.h"
+#include "story/script_data.h"
+#include "story/zurode_main.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kLastStage = 4;
+constexpr float kContinueSeconds = 10.0f;
+
+void PlayMusic(GameObject* audioObj, int clip, bool loop) {
+  if (auto* audio = audioObj ? audioObj->GetComponent<AudioControllor>() : nullptr) audio->SetBGM(clip, loop);
+}
+
+}  // namespace
+
+const ScenarioData& DemoScript::Stage() const {
+  static const ScenarioData kNone;
+  const int stage = Pvc ? Pvc->StageCount : -1;
+  if (!SnBase || stage < 0 || stage >= int(SnBase->ScenarioSet.size())) return kNone;
+  return SnBase->ScenarioSet[size_t(stage)];
+}
+
+void DemoScript::Attach(const Template* illustration) {
+  AGo = world().Instantiate(illustration, &gameObject());
+  if (!AGo) return;
+  Aev = AGo->GetComponent<AnimationEvent>();
+  if (Aev) Aev->AdcObj = AudioObj;
+  ani = AGo->GetComponent<Animator>();
+}
+
+void DemoScript::Start() {
+  Pvc = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
+  Fdc = StartUp::FSc ? StartUp::FSc->GetComponent<FadeControllor>() : nullptr;
+  if (!Pvc || !Fdc) {
+    world().Log("DemoScript: no global state or fade (the scene was not reached through StartUp)");
+    return;
+  }
+  SnBase = Pvc->ScenarioObject ? Pvc->ScenarioObject->GetComponent<ScenarioBase>() : nullptr;
+  Fdc->SetFade(0);
+  ScriptDataCV::Init();
+  ScriptStatus = kTyping;
+  switch (Pvc->DemoNo) {
+    case 0:
+      world().Log("Demo 0 Start StageCount : " + std::to_string(Pvc->StageCount));
+      Attach(Stage().BeforeDemoObject);
+      ID_Work = Stage().BeforeDemoScriptID;
+      PlayMusic(AudioObj, 0, true);
+      break;
+    case 1:
+      world().Log("Demo 1 Start StageCount : " + std::to_string(Pvc->StageCount));
+      if (Pvc->StageCount == kLastStage) {
+        Attach(Stage().WinDemoObject);
+        ID_Work = Stage().WinDemoScriptID;
+        PlayMusic(AudioObj, 1, true);
+        if (NextBtn) NextBtn->SetActive(false);
+      } else {
+        Pvc->StageCount += 1;
+        Attach(Stage().BeforeDemoObject);
+        ID_Work = Stage().BeforeDemoScriptID;
+        Pvc->DemoNo = 0;
+        PlayMusic(AudioObj, 0, true);
+        if (NextBtn) NextBtn->SetActive(true);
+      }
+      break;
+    case 2: {
+      Attach(Stage().ContinueDemoObject);
+      ID_Work = Stage().ContinueDemoScriptID;
+      const int pose = world().looks().RangeInt(0, 3);
+      if (ani) ani->Play("Continue" + std::to_string(pose + 1));
+      ContinueTime = 0;
+      CountDownStatus = 0;
+      PlayMusic(AudioObj, 1, false);
+      break;
+    }
+    case 3:
+      Attach(SnBase ? SnBase->TeabreakObject : nullptr);
+      ID_Work = SnBase ? SnBase->TeabreakScriptID : "";
+      world().Log("Ad Play Start!");
+      Zurode_Main::PlayNative(MovieQuad);
+      break;
+    default:
+      break;
+  }
+  BeginScript(ID_Work);
+  FadeStatus = kFadingIn;
+  TeabreakEnd = 0;
+}
+
+bool DemoScript::Pressed() const { return world().input().GetMouseButtonDown(0); }
+
+GameObject* DemoScript::Selected() {
+  ev = world().eventSystem();
+  Go = ev ? ev->currentSelectedGameObject() : nullptr;
+  return Go;
+}
+
+void DemoScript::LeaveTo(const std::string& scene) {
+  SceneChangeName = scene;
+  Fdc->SetFade(1);
+  FadeStatus = kFadingOut;
+}
+
+void DemoScript::EndTeabreak() {
+  world().Log("Teabreak End Click");
+  LeaveTo("DemoMain");
+  TeabreakEnd = 1;
+}
+
+void DemoScript::Update() {
+  if (!Pvc || !Fdc) return;
+  switch (FadeStatus) {
+    case kFadingIn:
+      if (Fdc->GetFadeEnd()) FadeStatus = kRunning;
+      break;
+    case kRunning:
+      RunningStep();
+      break;
+    case kFadingOut:
+      FadingOutStep();
+      break;
+    case kLoading:
+      break;
+    default:
+      break;
+  }
+}
+
+void DemoScript::RunningStep() {
+  if (Pvc->DemoNo == 2) {
+    if (CountDownStatus == 0) {
+      ContinueTime += world().time().deltaTime;
+      if (ContinueTime >= kContinueSeconds) {
+        CountDownStatus = 1;
+        if (ContinueBtn) ContinueBtn->SetActive(false);
+      }
+    }
+    if (Pressed() && Selected()) {
+      // The press was aimed before the window closed in this frame: once closed, the
+      // Continue button no longer counts.
+      if (Go->tag == "Continue_BTN" && CountDownStatus == 0) LeaveTo(Stage().BattleSceneName);
+      else if (Go->tag == "End_BTN") LeaveTo("StartUp");
+    }
+  }
+  if (ScriptOn) {
+    ScriptStep();
+  } else if (DemoEndStatus == 1 && Pressed()) {
+    switch (Pvc->DemoNo) {
+      case 0:
+        LeaveTo(Stage().BattleSceneName);
+        break;
+      case 1:
+        LeaveTo("StaffRoll");
+        break;
+      case 3:
+        if (Selected() && Go->tag == "End_BTN") EndTeabreak();
+        break;
+      default:  // 2: the continue screen is left by its buttons
+        break;
+    }
+  }
+}
+
+void DemoScript::FadingOutStep() {
+  if (!Fdc->GetFadeEnd()) return;
+  if (TeabreakEnd == 1) {
+    TeabreakEnd = 0;
+    Zurode_Main::HideNative();
+    Zurode_Main::EveryNativeInit();
+    Pvc->StageCount = 1;
+    Pvc->DemoNo = 1;
+    world().Log("TeaBreak End  StageCount:" + std::to_string(Pvc->StageCount) + "  DemoNo: " +
+                std::to_string(Pvc->DemoNo));
+  }
+  FadeStatus = kLoading;
+  if (SceneChangeName.rfind("GameMainS", 0) == 0) {
+    LoadingScene::LoadingSceneName = SceneChangeName;
+    world().LoadScene("Loading");
+  } else {
+    world().LoadScene(SceneChangeName);
+  }
+}
+
+void DemoScript::SkipStory() {
+  switch (Pvc->DemoNo) {
+    case 0:
+      LeaveTo(Stage().BattleSceneName);
+      break;
+    case 1:
+      Pvc->StageCount += 1;
+      if (Pvc->StageCount > kLastStage) {
+        world().LoadScene("StaffRoll");  // straight on, no fade
+      } else {
+        Pvc->DemoNo = 0;
+        LeaveTo("DemoMain");
+      }
+      break;
+    case 2:
+      LeaveTo("StartUp");
+      break;
+    case 3:
+      EndTeabreak();
+      break;
+    default:
+      break;
+  }
+  ScriptOn = false;
+  DemoEndStatus = 0;
+}
+
+}  // namespace orv
