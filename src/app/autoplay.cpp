@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_bot.h"  // battle bot hook (battle engineer)
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -21,6 +22,7 @@ class Autoplay : public InputDriver {
  public:
   bool Drive(World& world, PointerState& pointer) override {
     ++frame_;
+    if (BattleBotDrive(world, pointer)) return true;  // battle bot hook: it plays while a battle is on
     if (holdFrames_ > 0) {
       --holdFrames_;
       pointer.held = true;

@@ -13,6 +13,7 @@ std::string ShareControllor::ImagePath() const {
 }
 
 std::string ShareControllor::ShareText() {
+  if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
   return std::string(kAndroidLink) + "\n" + kIosLink + "\n\n" + ScriptDataSystemCV::Get("hashtag");
 }
 
@@ -23,6 +24,9 @@ void ShareControllor::Share() {
     world().Log("Share: already waiting for the screenshot");
     return;
   }
+  // The panel of an earlier share must not be in the new picture.
+  if (GameObject* old = panel_.get()) world().Destroy(old);
+  panel_ = WeakObject();
   Services& s = world().services();
   path_ = ImagePath();
   // Never share an old picture: the file reappears only once this capture is written.
@@ -45,7 +49,6 @@ void ShareControllor::Poll() {
   s.Share(text, "", path_);
   const Template* tmpl = PanelTemplate ? PanelTemplate : world().FindTemplate("SharePanel");
   if (!tmpl) return;
-  if (GameObject* old = panel_.get()) world().Destroy(old);
   GameObject* panel = world().Instantiate(tmpl);
   panel_ = panel;
   if (auto* sp = panel ? panel->GetComponent<SharePanel>() : nullptr) sp->Show(path_, text);

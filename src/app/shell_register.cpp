@@ -1,5 +1,6 @@
 // Registers the component types of the title, logo, help and tuning screens, and the
 // result screen.
+#include "app/help_texts.h"
 #include "app/logo_sc.h"
 #include "app/logo_zk_sc.h"
 #include "app/title_sc.h"
@@ -14,6 +15,7 @@ void RegisterShellComponents() {
   RegisterComponent<LogoSc>("LogoSc");
   RegisterComponent<LogoZkSc>("LogoZkSc");
   RegisterComponent<TitleSc>("TitleSc");
+  RegisterComponent<HelpStringSet>("HelpStringSet");
   RegisterComponent<HelpSc>("HelpSc");
   RegisterComponent<GuideSc>("GuideSc");
   RegisterComponent<Result_sc>("Result_sc");

@@ -24,6 +24,7 @@ constexpr int kGuardLead = 6;
 constexpr float kRushStep = 70;       // world units per frame, more than the rush's 40
 constexpr float kFinishingStep = 260;  // more than the finishing blow's 80
 constexpr int kEndTapInterval = 20;
+constexpr int kRushFramesPerSlap = 5;  // twelve slaps a second
 
 BattleMain* FindBattle(World& world) {
   GameObject* obj = world.Find("BattleMain");
@@ -92,7 +93,7 @@ void BattleBot::Plan(World& world, BattleMain& bm) {
           PlanSlap(world, bm);
           return;
         case P_TURN::PLAYER_PIYO:
-          if (bm.UIc && bm.UIc->TapButton) {
+          if (capture && bm.UIc && bm.UIc->TapButton) {
             Vec3 q = bm.UIc->TapButton->transform.position();
             world.Log("autoplay: capture");
             plan_ = {{false, q}, {true, q}, {false, q}};
@@ -106,9 +107,10 @@ void BattleBot::Plan(World& world, BattleMain& bm) {
             rushSide_ = 1;
             return;
           }
-          // Back and forth, one slap per frame: left, then right, then left...
+          // Back and forth at a brisk human pace: left, then right, then left...
           rushSide_ = -rushSide_;
-          plan_ = {{true, {centre.x + (rushSide_ < 0 ? -kRushStep : 0.f), centre.y, 0}}};
+          Vec3 at{centre.x + (rushSide_ < 0 ? -kRushStep : 0.f), centre.y, 0};
+          plan_.assign(kRushFramesPerSlap, {true, at});
           return;
         }
         case P_TURN::PLAYER_PRETODOME:

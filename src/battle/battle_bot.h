@@ -18,6 +18,8 @@ class BattleBot {
   // Sets this frame's pointer while a battle is on; false (pointer untouched) otherwise.
   bool Drive(World& world, PointerState& pointer);
 
+  bool capture = true;  // grab a dizzy opponent; without it every win is by slaps
+
  private:
   struct Step {
     bool held = false;

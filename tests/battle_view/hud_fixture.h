@@ -33,6 +33,7 @@ class HudWorld {
     options.screenH = setup.screenH;
     eng = std::make_unique<TestEngine>(content.root(), options);
     eng->Boot("HudTest");
+    eng->Step();  // the global state starts (and resets the run) before the HUD exists
     StartUp::PV = eng->world().Find("PublicValue");
     pv = StartUp::PV->GetComponent<PublicValeSc>();
     pv->AppLanguage = setup.language;

@@ -9,6 +9,7 @@
 #include "battle_view/message_contollor.h"
 #include "battle_view/hud_fixture.h"
 #include "platform/animator.h"
+#include "story/script_data.h"
 
 namespace orv {
 namespace {
@@ -160,6 +161,17 @@ TEST(UI_Contollor, DebugLabelsShowWholeNumbersAndTheGivenWords) {
   for (const Case& c : cases) EXPECT_EQ(c.label->text, c.shown);
 }
 
+TEST(StageNameSet, TheOpponentsConsoleNamesThisStagesOpponent) {
+  for (int stage = 0; stage < 5; ++stage) {
+    HudWorld w({.language = 0});
+    w.pv->StageCount = stage;
+    w.eng->Step();
+    EXPECT_EQ(w.Get<RichText>("EnemyConsole/Name")->text,
+              ScriptDataSystemCV::Get("enemy" + std::to_string(stage + 1) + "n"));
+    EXPECT_FALSE(w.Get<RichText>("EnemyConsole/Name")->text.empty());
+  }
+}
+
 TEST(UI_Contollor, ShareButtonShowsAndHides) {
   HudWorld w;
   EXPECT_EQ(w.ui->TweetButton->tag, "Tweet_BTN");
@@ -243,8 +255,7 @@ TEST(ConsoleSc, IconsStartHiddenAndAppearOneEveryFourFrames) {
     w.eng->Step();
     for (size_t i = 0; i < c->HpIcon.size(); ++i)
       if (!appeared[i] && c->HpIcon[i]->activeSelf()) appeared[i] = frame;
-    if (frame < 17) EXPECT_EQ(c->status, 1) << frame;
-    if (frame == 17) EXPECT_EQ(c->status, 0);
+    EXPECT_EQ(c->status, frame < 17 ? 1 : 0) << frame;
   }
   EXPECT_EQ(appeared, (std::vector<int>{1, 5, 9, 13, 17, 0, 0, 0, 0, 0}));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(IconState(*c, i), c->FlowerStart->name);

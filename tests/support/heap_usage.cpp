@@ -3,7 +3,8 @@
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; its header is not always installed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace orv::test {

@@ -51,7 +51,9 @@ void FieldCodec<Color>::Read(const Json& v, Color& out, LoadContext& ctx) {
 
 void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& obj,
                 LoadContext& ctx, const std::vector<std::string>& reservedKeys) {
-  for (auto& [key, value] : obj.items()) {
+  for (auto item = obj.begin(); item != obj.end(); ++item) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
     auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
     ctx.PushPath(key);

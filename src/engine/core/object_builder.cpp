@@ -65,7 +65,9 @@ GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
     }
     go = world_.NewObjectForBuilder(obj["name"].get<std::string>(), parent, scene_);
   }
-  if (!parent) roots_.push_back(go);
+  // A template's root is its first object even when the copy is built under a parent:
+  // the template's own references start from it.
+  if (!parent || (isTemplate_ && roots_.empty())) roots_.push_back(go);
   if (obj.contains("name")) go->name = obj["name"].get<std::string>();
   for (auto& [key, value] : obj.items()) {
     PushPath(key);

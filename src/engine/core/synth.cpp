@@ -1,6 +1,7 @@
 #include "engine/core/synth.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -20,8 +21,9 @@ using Json = nlohmann::json;
 
 constexpr int kRate = 44100;
 // Envelopes, pitch and filter sweeps are recomputed every block and interpolated
-// inside it; 32 samples (0.7 ms) is far below what the ear can follow.
-constexpr int kBlock = 32;
+// inside it; 64 samples (1.5 ms) is well below what the ear can follow.
+constexpr int kBlock = 64;
+static_assert(kBlock % 4 == 0 && kBlock <= 64, "filters work in fours; jump masks are 64 bits");
 // Envelopes count as finished below -60 dB.
 constexpr double kSilent = 1e-3;
 constexpr double kLn1000 = 6.907755278982137;  // decay and release reach -60 dB on time
@@ -29,12 +31,14 @@ constexpr double kLevelWindow = 0.4;            // seconds, for the loudness mea
 constexpr double kMaxLimiting = 0.5;            // at most 6 dB of peak limiting
 constexpr double kLimiterAttack = 0.0015;       // seconds of look-ahead
 constexpr double kLimiterRelease = 0.08;
-constexpr double kEndFade = 0.003;  // one-shots cut at a fixed length fade out, no click
-// A filter run over a whole loop first settles on its last 0.1 s (enough for any
-// cutoff above 20 Hz to forget where it started).
-constexpr int64_t kFilterWarmUp = 4416;
+constexpr double kEndFade = 0.003;  // seconds: one-shots fade out over their last 3 ms
+// How long a track filter may ring on after its last note: 0.1 s, by which time a
+// one-pole filter above 20 Hz has died away by more than 100 dB.
+constexpr int64_t kFilterRing = 4410;
+// Notes are mixed in chunks of this many samples, so the working set stays in cache.
+constexpr int kChunk = 4096;
 // Instruments have a handful of layers; a fixed bound keeps notes off the heap.
-constexpr size_t kMaxLayers = 16;
+constexpr size_t kMaxLayers = 8;
 
 struct SynthError {
   std::string path;
@@ -547,6 +551,7 @@ struct FilterState {
     if (f.lowpass.on) lpA = OnePoleCoef(f.lowpass.At(0));
     if (f.highpass.on) hpA = OnePoleCoef(f.highpass.At(0));
   }
+  // Filters x[0..k), k a multiple of 4; a gliding cutoff is taken at `pos` samples.
   void Run(float* x, int k, int64_t pos) {
     const Filter& f = *spec;
     const double t = double(pos) / kRate;
@@ -554,12 +559,14 @@ struct FilterState {
     if (f.highpass.Moving()) hpA = OnePoleCoef(f.highpass.At(t));
     if (f.lowpass.on)
       for (int p = 0; p < f.poles; ++p) OnePole(x, k, lpA, 1 - lpA, state[p]);
-    if (f.highpass.on) {
+    if (!f.highpass.on) return;
+    for (int at = 0; at < k; at += kBlock) {  // high-pass = x minus its low-pass
+      const int m = std::min(kBlock, k - at);
       alignas(16) float low[kBlock];
       for (int p = 0; p < f.poles; ++p) {
-        std::copy(x, x + k, low);
-        OnePole(low, k, hpA, 1 - hpA, state[2 + p]);
-        for (int i = 0; i < k; ++i) x[i] -= low[i];
+        std::copy(x + at, x + at + m, low);
+        OnePole(low, m, hpA, 1 - hpA, state[2 + p]);
+        for (int i = 0; i < m; ++i) x[at + i] -= low[i];
       }
     }
   }
@@ -638,9 +645,18 @@ double Modulation(const Layer& l, double t) {
   if (l.vibratoDepth > 0 && l.vibratoRate > 0) {
     double depth = l.vibratoDepth;
     if (l.vibratoDelay > 0 && t < l.vibratoDelay) depth *= t / l.vibratoDelay;
-    semis += depth * std::sin(2 * std::numbers::pi * l.vibratoRate * t);
+    const double cycles = l.vibratoRate * t;
+    semis += depth * double(SinTurns(float(cycles - std::floor(cycles))));
   }
   return semis;
+}
+
+// 2^(semitones / 12). Vibrato stays within a couple of semitones, where a short series
+// is exact to float precision and far cheaper than exp2.
+double PitchRatio(double semis) {
+  if (std::abs(semis) > 2) return std::exp2(semis / 12);
+  const double x = semis * (std::numbers::ln2 / 12);
+  return 1 + x * (1 + x * (0.5 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120)))));
 }
 
 // Writes (or, with kAdd, adds) one block of the layer: oscillator times envelope
@@ -686,31 +702,36 @@ void Oscillate(LayerState& s, float* out, double inc1, float e0, float step) {
       // below a few kHz has at most a couple per block.
       const double incAvg = kGlide ? 0.5 * (inc0 + inc1) : inc0;
       const float idt = 1.f / float(std::clamp(inc0, 1e-6, 0.5));
-      uint32_t near = 0;  // bit i: sample i may sit next to a jump
-      auto mark = [&](double offset) {
+      // Bit i: sample i may sit next to a jump of the edge whose phase starts at
+      // `offset`; the estimate is good to a fraction of a sample, so two either side.
+      auto near = [&](double offset) -> uint64_t {
+        if (incAvg > 0.2) return ~0ull;
+        const double period = 1 / incAvg;
         double f = s.phase + offset;
-        f -= std::floor(f);
-        for (double t = (1 - f) / incAvg - 1 / incAvg; t < kBlock + 1.5; t += 1 / incAvg) {
-          if (t < -2.5) continue;
-          const int j = int(std::floor(t)) + 1;  // first sample after the jump
-          for (int i = std::max(0, j - 2); i <= std::min(kBlock - 1, j + 1); ++i) near |= 1u << i;
+        f -= double(int64_t(f));
+        uint64_t bits = 0;
+        for (double t = -f * period; t < kBlock + 1.5; t += period) {
+          const int j = int(t + 3.0) - 2;  // first sample after the jump (t > -3)
+          if (j + 1 < 0) continue;
+          const uint64_t four = 0xFull;
+          bits |= j >= 2 ? (j - 2 < kBlock ? four << (j - 2) : 0ull) : four >> (2 - j);
         }
+        return kBlock == 64 ? bits : bits & ((1ull << (kBlock % 64)) - 1);
       };
-      if (incAvg > 0.2) {
-        near = ~0u;
-      } else if constexpr (W == Wave::Saw) {
-        mark(0.5);
+      if constexpr (W == Wave::Saw) {
+        for (uint64_t m = near(0.5); m; m &= m - 1) {
+          const int i = std::countr_zero(m);
+          x[i] -= Blep(Frac(phaseAt(i) + 0.5f), idt);
+        }
       } else {
-        mark(0.0);
-        mark(1.0 - s.layer->duty);
-      }
-      for (; near; near &= near - 1) {
-        const int i = std::countr_zero(near);
-        const float ph = phaseAt(i);
-        if constexpr (W == Wave::Saw)
-          x[i] -= Blep(Frac(ph + 0.5f), idt);
-        else
-          x[i] += Blep(ph, idt) - Blep(Frac(ph + 1.f - duty), idt);
+        for (uint64_t m = near(0.0); m; m &= m - 1) {  // rising edge at phase 0
+          const int i = std::countr_zero(m);
+          x[i] += Blep(phaseAt(i), idt);
+        }
+        for (uint64_t m = near(1.0 - s.layer->duty); m; m &= m - 1) {  // falling at duty
+          const int i = std::countr_zero(m);
+          x[i] -= Blep(Frac(phaseAt(i) + 1.f - duty), idt);
+        }
       }
     }
     const double p = s.phase + kBlock * inc0 + dInc * (0.5 * kBlock * (kBlock - 1));
@@ -743,57 +764,74 @@ OscFn PickOsc(Wave w, bool glide, bool add) {
   return PickOsc<Wave::Noise>(false, add);
 }
 
-// Renders one voice into `mix` (n samples, wrapping when `loop`). The instrument's
-// filter runs per note unless the caller filters the whole track (withFilter false).
-void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop, bool withFilter) {
-  const Instrument& inst = *v.inst;
-  std::array<LayerState, kMaxLayers> layers;
-  const size_t count = inst.layers.size();
-  int64_t length = 0;
-  for (size_t li = 0; li < count; ++li) {
-    LayerState& s = layers[li];
-    const Layer& l = inst.layers[li];
-    s.layer = &l;
-    s.env.Init(l, v.gate);
-    s.length = LayerLength(l, v.gate);
-    length = std::max(length, s.length);
-    s.hasFilter = l.filter.On();
-    if (s.hasFilter) s.filter.Init(l.filter);
-    s.gain = float(l.gain);
-    s.seed = Mix32((uint64_t(v.seed) << 8) ^ li);
-    if (l.freq > 0)
-      s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
-    else if (l.wave != Wave::Noise)
-      s.baseInc = MidiToHz(v.midi + l.transpose + l.detune / 100) / kRate;
-    s.glide = l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0);
-    s.inc = s.baseInc * std::exp2(Modulation(l, 0) / 12);
-    s.done = l.gain <= 0;
-    s.add = PickOsc(l.wave, s.glide, true);
-    s.set = PickOsc(l.wave, s.glide, false);
+// One note being played: its layers' oscillators, envelopes and filters. It renders a
+// block at a time and hands samples out in whatever runs the caller asks for, so notes
+// can be interleaved chunk by chunk.
+class NoteRenderer {
+ public:
+  // withFilter false: the caller filters the whole track instead.
+  NoteRenderer(const Voice& v, bool withFilter) : inst_(v.inst), amp_(v.amp) {
+    const Instrument& inst = *v.inst;
+    count_ = inst.layers.size();
+    for (size_t li = 0; li < count_; ++li) {
+      LayerState& s = layers_[li];
+      const Layer& l = inst.layers[li];
+      s.layer = &l;
+      s.env.Init(l, v.gate);
+      s.length = LayerLength(l, v.gate);
+      s.hasFilter = l.filter.On();
+      if (s.hasFilter) s.filter.Init(l.filter);
+      s.gain = float(l.gain);
+      s.seed = Mix32((uint64_t(v.seed) << 8) ^ li);
+      if (l.freq > 0)
+        s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
+      else if (l.wave != Wave::Noise)
+        s.baseInc = MidiToHz(v.midi + l.transpose + l.detune / 100) / kRate;
+      s.glide = l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0);
+      s.inc = s.baseInc * PitchRatio(Modulation(l, 0));
+      s.done = l.gain <= 0;
+      s.add = PickOsc(l.wave, s.glide, true);
+      s.set = PickOsc(l.wave, s.glide, false);
+    }
+    noteFilter_ = withFilter && inst.filter.On();
+    if (noteFilter_) filter_.Init(inst.filter);
   }
-  FilterState noteFilter;
-  const bool hasNoteFilter = withFilter && inst.filter.On();
-  if (hasNoteFilter) noteFilter.Init(inst.filter);
 
-  if (!loop) length = std::min(length, n - v.start);
-  int64_t idx = v.start;
-  const float amp = v.amp;
-  alignas(16) float note[kBlock], osc[kBlock];
-  // Whole blocks only: the last may run a few samples past the layers' bound, which is
-  // an estimate of audibility anyway (the mix stops at a one-shot's end).
-  for (int64_t b = 0; b < length; b += kBlock) {
+  // Adds the next `count` samples to out; false once the note has died away.
+  bool Render(float* out, int count) {
+    while (count > 0) {
+      if (used_ == kBlock) {
+        if (finished_ || !NextBlock()) return false;
+        used_ = 0;
+      }
+      const int m = std::min(count, kBlock - used_);
+      const float* src = block_ + used_;
+      if (m == kBlock) {  // the usual case, with a fixed count so it vectorises
+        for (int i = 0; i < kBlock; ++i) out[i] += amp_ * src[i];
+      } else {
+        for (int i = 0; i < m; ++i) out[i] += amp_ * src[i];
+      }
+      out += m;
+      count -= m;
+      used_ += m;
+    }
+    return true;
+  }
+
+ private:
+  bool NextBlock() {
     bool written = false;
     double lastRatio = 1;
     const Layer* lastModLayer = nullptr;
-    for (size_t li = 0; li < count; ++li) {
-      LayerState& s = layers[li];
+    for (size_t li = 0; li < count_; ++li) {
+      LayerState& s = layers_[li];
       if (s.done) continue;
       const Layer& l = *s.layer;
       double inc1 = s.baseInc;
       if (s.glide) {
         // Layers of one instrument usually share their modulation: compute it once.
         if (!lastModLayer || !lastModLayer->SameModulation(l)) {
-          lastRatio = std::exp2(Modulation(l, double(b + kBlock) / kRate) / 12);
+          lastRatio = PitchRatio(Modulation(l, double(pos_ + kBlock) / kRate));
           lastModLayer = &l;
         }
         inc1 = s.baseInc * lastRatio;
@@ -802,137 +840,233 @@ void RenderVoice(const Voice& v, float* mix, int64_t n, bool loop, bool withFilt
       s.env.Advance(kBlock);
       const float step = (float(s.env.env) * s.gain - e0) * (1.f / kBlock);
       if (s.hasFilter) {
+        alignas(16) float osc[kBlock];
         s.set(s, osc, inc1, e0, step);
-        s.filter.Run(osc, kBlock, b);
+        s.filter.Run(osc, kBlock, pos_);
         if (written) {
-          for (int i = 0; i < kBlock; ++i) note[i] += osc[i];
+          for (int i = 0; i < kBlock; ++i) block_[i] += osc[i];
         } else {
-          for (int i = 0; i < kBlock; ++i) note[i] = osc[i];
+          for (int i = 0; i < kBlock; ++i) block_[i] = osc[i];
         }
       } else {
-        (written ? s.add : s.set)(s, note, inc1, e0, step);
+        (written ? s.add : s.set)(s, block_, inc1, e0, step);
       }
       written = true;
       if (s.env.Finished() || s.env.pos >= s.length) s.done = true;
     }
-    if (!written) break;
-    if (hasNoteFilter) noteFilter.Run(note, kBlock, b);
-    // Add the block to the mix, wrapping round the loop end.
-    int done = 0;
-    while (done < kBlock) {
-      const int m = int(std::min<int64_t>(kBlock - done, n - idx));
-      float* dst = mix + idx;
-      const float* src = note + done;
-      for (int i = 0; i < m; ++i) dst[i] += amp * src[i];
-      done += m;
-      idx += m;
-      if (idx == n) {
-        if (!loop) return;
-        idx = 0;
+    if (!written) {
+      finished_ = true;
+      return false;
+    }
+    if (noteFilter_) filter_.Run(block_, kBlock, pos_);
+    pos_ += kBlock;
+    return true;
+  }
+
+  const Instrument* inst_;
+  float amp_;
+  size_t count_ = 0;
+  std::array<LayerState, kMaxLayers> layers_;
+  bool noteFilter_ = false;
+  FilterState filter_;
+  int64_t pos_ = 0;  // samples since the note began, at the next block
+  alignas(16) float block_[kBlock];
+  int used_ = kBlock;  // samples of block_ already handed out
+  bool finished_ = false;
+};
+
+// Mixes every note into `mix`. Time runs in chunks small enough to stay in cache:
+// each track's sounding notes render their part of a chunk into it, a track with a
+// fixed filter is filtered once as a whole (a fixed filter is linear and time-
+// invariant, so that sounds the same as filtering every note, for far fewer samples),
+// and the chunk is added to the mix. A loop's tails, and the ring of track filters,
+// run on past the end and are folded back onto the start: the loop then plays
+// seamlessly, exactly as if it had always been going round.
+void MixNotes(const Clip& clip, std::vector<float>& mix) {
+  const int64_t n = int64_t(mix.size());
+  struct TrackRun {
+    const Clip::Track* track = nullptr;
+    bool filtered = false;  // a fixed filter on the track's sum
+    FilterState filter;
+    int64_t quiet = 0;       // samples since the last note ended
+    std::vector<size_t> order;  // voice indices by start
+    size_t next = 0;
+    std::vector<NoteRenderer> playing;
+  };
+  std::vector<TrackRun> runs(clip.tracks.size());
+  int64_t total = n;
+  for (size_t t = 0; t < clip.tracks.size(); ++t) {
+    TrackRun& run = runs[t];
+    run.track = &clip.tracks[t];
+    // Filtering the sum pays when notes overlap: more note samples than the track spans.
+    const Filter& f = run.track->inst->filter;
+    int64_t noteSamples = 0, first = INT64_MAX, last = 0;
+    for (size_t i = run.track->begin; i < run.track->end; ++i) {
+      const Voice& v = clip.voices[i];
+      if (!clip.loop && v.start >= n) continue;
+      run.order.push_back(i);
+      noteSamples += VoiceLength(v);
+      first = std::min(first, v.start);
+      last = std::max(last, v.start + VoiceLength(v));
+    }
+    run.filtered = f.On() && !f.lowpass.Moving() && !f.highpass.Moving() && noteSamples > last - first;
+    if (run.filtered) run.filter.Init(f);
+    if (clip.loop) total = std::max(total, last + kBlock + (run.filtered ? kFilterRing : 0));
+    std::stable_sort(run.order.begin(), run.order.end(), [&](size_t a, size_t b) {
+      return clip.voices[a].start < clip.voices[b].start;
+    });
+  }
+  alignas(16) float chunk[kChunk], trackChunk[kChunk];
+  for (int64_t c0 = 0; c0 < total; c0 += kChunk) {
+    const int k = int(std::min<int64_t>(kChunk, total - c0));
+    std::fill(chunk, chunk + kChunk, 0.f);
+    for (TrackRun& run : runs) {
+      if (run.playing.empty() && run.next == run.order.size() && (!run.filtered || run.quiet > kFilterRing))
+        continue;
+      float* dst = chunk;
+      if (run.filtered) {
+        dst = trackChunk;
+        std::fill(trackChunk, trackChunk + kChunk, 0.f);
       }
+      // Notes still sounding from earlier chunks, then the ones starting in this one.
+      for (size_t i = 0; i < run.playing.size();) {
+        if (run.playing[i].Render(dst, k)) {
+          ++i;
+        } else {
+          run.playing.erase(run.playing.begin() + std::ptrdiff_t(i));
+        }
+      }
+      while (run.next < run.order.size() && clip.voices[run.order[run.next]].start < c0 + k) {
+        const Voice& v = clip.voices[run.order[run.next++]];
+        const int offset = int(v.start - c0);
+        NoteRenderer note(v, !run.filtered);
+        if (note.Render(dst + offset, k - offset)) run.playing.push_back(note);
+      }
+      if (!run.filtered) continue;
+      // The filter keeps ringing a little after the last note; past that it rests.
+      run.quiet = run.playing.empty() ? run.quiet + k : 0;
+      if (run.quiet > kFilterRing + kChunk) {
+        run.filter.Init(run.track->inst->filter);
+        continue;
+      }
+      run.filter.Run(trackChunk, (k + 3) / 4 * 4, 0);
+      for (int i = 0; i < k; ++i) chunk[i] += trackChunk[i];
+    }
+    // Fold onto the mix; only a loop runs past n.
+    int64_t at = c0 % n;
+    for (int i = 0; i < k;) {
+      const int m = int(std::min<int64_t>(k - i, n - at));
+      float* out = mix.data() + at;
+      for (int j = 0; j < m; ++j) out[j] += chunk[i + j];
+      i += m;
+      at = (at + m) % n;
     }
   }
 }
 
-// Largest |x|: compared as integers (the bits of non-negative floats sort like
-// unsigned integers), so the loop vectorises.
-float PeakAbs(const std::vector<float>& x) {
-  uint32_t m = 0;
-  for (float v : x) m = std::max(m, std::bit_cast<uint32_t>(v) & 0x7FFFFFFFu);
-  return std::bit_cast<float>(m);
-}
+// What the level and the limiter need, gathered in one pass over the mix.
+struct Analysis {
+  std::vector<float> blockPeak;  // largest |x| per block of kBlock samples
+  float peak = 0;
+  double loudestRms = 0;
+};
 
-// RMS of the loudest window (circular for loops), through a one-pole high-pass at
-// 100 Hz: a rough stand-in for how loud the ear finds it.
-double LoudestRms(const std::vector<float>& x, bool loop) {
-  const int64_t n = int64_t(x.size());
-  const float a = OnePoleCoef(100);
-  float lp = 0;
-  alignas(16) float raw[kBlock], block[kBlock];
-  auto filterBlock = [&](int64_t at, int k) {
-    std::copy(x.begin() + at, x.begin() + at + k, raw);
-    std::fill(raw + k, raw + kBlock, 0.f);
-    std::copy(raw, raw + kBlock, block);
-    OnePole(block, kBlock, a, 1 - a, lp);
-  };
-  if (loop) {  // settle the filter on the loop's end so the start is measured in context
-    for (int64_t at = std::max<int64_t>(0, n - kRate / 10) / kBlock * kBlock; at + kBlock <= n; at += kBlock)
-      filterBlock(at, kBlock);
-  }
-  // Energy per hop of 14 blocks (10 ms), then the loudest run of hops covering the
-  // window. Four partial sums per block keep the squares loop vectorised.
-  constexpr int64_t kHop = 14 * kBlock;
-  const int64_t hops = (n + kHop - 1) / kHop;
-  std::vector<double> energy(size_t(hops), 0.0);
-  for (int64_t at = 0; at < n; at += kBlock) {
-    const int k = int(std::min<int64_t>(kBlock, n - at));
-    filterBlock(at, k);
-    for (int i = 0; i < kBlock; ++i) block[i] = raw[i] - block[i];
-    for (int i = k; i < kBlock; ++i) block[i] = 0.f;
-    float lanes[4] = {};
-    for (int i = 0; i < kBlock; i += 4)
-      for (int j = 0; j < 4; ++j) lanes[j] += block[i + j] * block[i + j];
-    energy[size_t(at / kHop)] += double(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
-  }
-  const int64_t span = std::min<int64_t>(hops, std::llround(kLevelWindow * kRate / kHop));
-  double sum = 0;
-  for (int64_t h = 0; h < span; ++h) sum += energy[size_t(h)];
-  double best = sum;
-  const int64_t last = loop ? hops : hops - span;
-  for (int64_t h = 0; h < last; ++h) {
-    sum += energy[size_t((h + span) % hops)] - energy[size_t(h)];
-    best = std::max(best, sum);
-  }
-  const int64_t samples = std::min(n, span * kHop);
-  return std::sqrt(std::max(best, 0.0) / double(samples));
-}
-
-// Look-ahead peak limiter. Gain reduction is worked out per block: the reduction a
-// block needs, released exponentially afterwards and ramped in before it. The gain at
-// each block edge is the lower of its two neighbours' and is interpolated between
-// edges, so no sample gets more gain than it can take. Loops wrap round, so the gain
-// is continuous across the seam.
-void Limit(std::vector<float>& x, bool loop) {
+// Loudness is the RMS of the loudest kLevelWindow (the whole clip when shorter;
+// windows wrap round a loop), after taking out each 10 ms hop's own mean: a crude
+// high-pass near 100 Hz, so a bass-heavy clip is not judged louder than it sounds.
+// Peaks compare float bits as integers (non-negative floats sort like their bit
+// patterns read as integers) so the loops vectorise.
+Analysis Analyse(const std::vector<float>& x, bool loop) {
+  constexpr int64_t kHopBlocks = (kRate / 100 + kBlock / 2) / kBlock;  // about 10 ms
   const int64_t n = int64_t(x.size());
   const int64_t blocks = (n + kBlock - 1) / kBlock;
-  std::vector<float> need(size_t(blocks), 0.f);
+  const int64_t hops = (blocks + kHopBlocks - 1) / kHopBlocks;
+  Analysis a;
+  a.blockPeak.assign(size_t(blocks), 0.f);
+  std::vector<double> energy(size_t(hops), 0.0);
+  for (int64_t h = 0; h < hops; ++h) {
+    double sum = 0, squares = 0;
+    int64_t count = 0;
+    for (int64_t j = h * kHopBlocks; j < std::min(blocks, (h + 1) * kHopBlocks); ++j) {
+      const int64_t begin = j * kBlock;
+      const int k = int(std::min<int64_t>(kBlock, n - begin));
+      const float* v = x.data() + begin;
+      int32_t m4[4] = {};
+      float s4[4] = {}, q4[4] = {};
+      if (k == kBlock) {
+        for (int i = 0; i < kBlock; i += 4) {
+          for (int l = 0; l < 4; ++l) {
+            m4[l] = std::max(m4[l], std::bit_cast<int32_t>(v[i + l]) & 0x7FFFFFFF);
+            s4[l] += v[i + l];
+            q4[l] += v[i + l] * v[i + l];
+          }
+        }
+      } else {
+        for (int i = 0; i < k; ++i) {
+          m4[0] = std::max(m4[0], std::bit_cast<int32_t>(v[i]) & 0x7FFFFFFF);
+          s4[0] += v[i];
+          q4[0] += v[i] * v[i];
+        }
+      }
+      const int32_t m = std::max(std::max(m4[0], m4[1]), std::max(m4[2], m4[3]));
+      a.blockPeak[size_t(j)] = std::bit_cast<float>(m);
+      sum += double(s4[0] + s4[1] + s4[2] + s4[3]);
+      squares += double(q4[0] + q4[1] + q4[2] + q4[3]);
+      count += k;
+    }
+    energy[size_t(h)] = std::max(0.0, squares - sum * sum / double(count));
+  }
+  for (float p : a.blockPeak) a.peak = std::max(a.peak, p);
+  const int64_t span = std::min<int64_t>(hops, std::llround(kLevelWindow * kRate / (kHopBlocks * kBlock)));
+  double total = 0;
+  for (int64_t h = 0; h < span; ++h) total += energy[size_t(h)];
+  double best = total;
+  const int64_t last = loop ? hops : hops - span;
+  for (int64_t h = 0; h < last; ++h) {
+    total += energy[size_t((h + span) % hops)] - energy[size_t(h)];
+    best = std::max(best, total);
+  }
+  const int64_t samples = std::min(n, span * kHopBlocks * kBlock);
+  a.loudestRms = std::sqrt(std::max(best, 0.0) / double(samples));
+  return a;
+}
+
+// Look-ahead peak limiter, worked out per block: the gain reduction a block needs
+// (after `scale`) is released exponentially afterwards and ramped in before it. The
+// gain at each block edge is the lower of its two neighbours', interpolated between
+// edges, so no sample gets more gain than it can take. Loops wrap round, so the gain
+// is continuous across the seam. Returns blocks + 1 edge gains, or nothing when no
+// block goes over.
+std::vector<float> LimiterEdges(const std::vector<float>& blockPeak, float scale, bool loop) {
+  const int64_t blocks = int64_t(blockPeak.size());
+  std::vector<float> r(size_t(blocks), 0.f);
   bool any = false;
   for (int64_t j = 0; j < blocks; ++j) {
-    const int64_t end = std::min(n, (j + 1) * kBlock);
-    uint32_t m = 0;
-    for (int64_t i = j * kBlock; i < end; ++i)
-      m = std::max(m, std::bit_cast<uint32_t>(x[size_t(i)]) & 0x7FFFFFFFu);
-    const float peak = std::bit_cast<float>(m);
+    const float peak = blockPeak[size_t(j)] * scale;
     if (peak > float(kSynthPeakCeiling)) {
-      need[size_t(j)] = 1.f - float(kSynthPeakCeiling) / peak;
+      r[size_t(j)] = 1.f - float(kSynthPeakCeiling) / peak;
       any = true;
     }
   }
-  if (!any) return;
+  if (!any) return {};
   const float rel = float(std::exp(-double(kBlock) / (kLimiterRelease * kRate)));
   const float att = float(std::exp(-double(kBlock) / (kLimiterAttack * kRate)));
   const int64_t laps = loop ? 2 : 1;
-  std::vector<float> r(size_t(blocks), 0.f);
+  // A second lap over a loop only raises values towards the circular result.
   float state = 0;
   for (int64_t lap = 0; lap < laps; ++lap)
-    for (int64_t j = 0; j < blocks; ++j) r[size_t(j)] = state = std::max(need[size_t(j)], state * rel);
+    for (int64_t j = 0; j < blocks; ++j) r[size_t(j)] = state = std::max(r[size_t(j)], state * rel);
   state = 0;
   for (int64_t lap = 0; lap < laps; ++lap)
     for (int64_t j = blocks; j-- > 0;) r[size_t(j)] = state = std::max(r[size_t(j)], state * att);
-  // Edge e sits before block e; for a one-shot the outer edges see only one block.
-  auto edge = [&](int64_t e) {
-    float left = e > 0 ? r[size_t(e - 1)] : (loop ? r[size_t(blocks - 1)] : 0.f);
-    float right = e < blocks ? r[size_t(e)] : (loop ? r[0] : 0.f);
-    return 1.f - std::max(left, right);
-  };
-  float g0 = edge(0);
-  for (int64_t j = 0; j < blocks; ++j) {
-    const float g1 = edge(j + 1);
-    const int64_t begin = j * kBlock, end = std::min(n, begin + kBlock);
-    const float step = (g1 - g0) / float(end - begin);
-    for (int64_t i = begin; i < end; ++i) x[size_t(i)] *= g0 + step * float(i - begin);
-    g0 = g1;
+  std::vector<float> edges(size_t(blocks) + 1);
+  for (int64_t e = 0; e <= blocks; ++e) {
+    // Edge e sits before block e; a one-shot's outer edges see only one block.
+    const float left = e > 0 ? r[size_t(e - 1)] : (loop ? r[size_t(blocks - 1)] : 0.f);
+    const float right = e < blocks ? r[size_t(e)] : (loop ? r[0] : 0.f);
+    edges[size_t(e)] = 1.f - std::max(left, right);
   }
+  return edges;
 }
 
 void Render(const Clip& clip, AudioClip& out) {
@@ -943,73 +1077,38 @@ void Render(const Clip& clip, AudioClip& out) {
     for (const Voice& v : clip.voices) n = std::max(n, v.start + VoiceLength(v));
   }
   if (n <= 0) Fail("", "the clip is empty (no notes and no length)");
-  std::vector<float> mix(size_t(n), 0.f), trackMix;
-  for (const Clip::Track& track : clip.tracks) {
-    const Filter& filter = track.inst->filter;
-    // A fixed filter is linear and time-invariant: filtering every note or the track's
-    // sum once gives the same sound. Take whichever means fewer filtered samples.
-    int64_t noteSamples = 0, first = n;
-    for (size_t i = track.begin; i < track.end; ++i) {
-      noteSamples += VoiceLength(clip.voices[i]);
-      first = std::min(first, clip.voices[i].start);
-    }
-    const int64_t trackSamples = clip.loop ? n + kFilterWarmUp : n - first;
-    const bool perTrack = filter.On() && !filter.lowpass.Moving() && !filter.highpass.Moving() &&
-                          noteSamples > trackSamples;
-    if (perTrack) trackMix.assign(size_t(n), 0.f);
-    float* dst = perTrack ? trackMix.data() : mix.data();
-    for (size_t i = track.begin; i < track.end; ++i) {
-      Voice v = clip.voices[i];
-      if (v.start >= n) {  // a note a hair before the end can round onto it
-        if (!clip.loop) continue;
-        v.start %= n;
-      }
-      RenderVoice(v, dst, n, clip.loop, !perTrack);
-    }
-    if (!perTrack) continue;
-    FilterState state;
-    state.Init(filter);
-    alignas(16) float block[kBlock];
-    if (clip.loop) {  // start in the state the loop's end leaves behind
-      const int64_t warm = std::min(n, kFilterWarmUp) / kBlock * kBlock;
-      for (int64_t at = n - warm; at < n; at += kBlock) {
-        std::copy(trackMix.begin() + at, trackMix.begin() + at + kBlock, block);
-        state.Run(block, kBlock, 0);
-      }
-      first = 0;
-    }
-    for (int64_t at = first; at < n; at += kBlock) {
-      const int k = int(std::min<int64_t>(kBlock, n - at));
-      std::copy(trackMix.begin() + at, trackMix.begin() + at + k, block);
-      std::fill(block + k, block + kBlock, 0.f);
-      state.Run(block, kBlock, 0);
-      for (int i = 0; i < k; ++i) mix[size_t(at + i)] += block[i];
-    }
-  }
-
-  const double peak = PeakAbs(mix);
-  if (peak < 1e-6) Fail("tracks", "the clip renders silent");
-  double scale = clip.hasLevel ? std::pow(10.0, clip.level / 20) / LoudestRms(mix, clip.loop) : 1;
-  // The limiter takes at most kMaxLimiting off a peak; a clip that would need more
-  // stays quieter rather than being squashed.
-  scale = std::min(scale, kSynthPeakCeiling / (peak * kMaxLimiting));
-  if (scale != 1) {
-    const float f = float(scale);
-    for (float& s : mix) s *= f;
-  }
-  Limit(mix, clip.loop);
-  if (!clip.loop && clip.length >= 0) {
-    int64_t fade = std::min<int64_t>(n, int64_t(kEndFade * kRate));
+  std::vector<float> mix(size_t(n), 0.f);
+  MixNotes(clip, mix);
+  if (!clip.loop) {  // a one-shot ends on silence even when its length cuts a note short
+    const int64_t fade = std::min<int64_t>(n, int64_t(kEndFade * kRate));
     for (int64_t i = 0; i < fade; ++i) mix[size_t(n - 1 - i)] *= float(i) / float(fade);
   }
+  const Analysis analysis = Analyse(mix, clip.loop);
+  if (analysis.peak < 1e-6f) Fail("tracks", "the clip renders silent");
+  double scale = clip.hasLevel ? std::pow(10.0, clip.level / 20) / analysis.loudestRms : 1;
+  // The limiter takes at most kMaxLimiting off a peak; a clip that would need more
+  // stays quieter rather than being squashed.
+  scale = std::min(scale, kSynthPeakCeiling / (double(analysis.peak) * kMaxLimiting));
+  const std::vector<float> edges = LimiterEdges(analysis.blockPeak, float(scale), clip.loop);
 
+  // Gain, limiter and rounding to 16 bits in one last pass.
   out.sampleRate = kRate;
   out.samples.resize(size_t(n));
   const int32_t limit = int32_t(kSynthPeakCeiling * 32767);
-  for (size_t i = 0; i < size_t(n); ++i) {
-    const float v = mix[i] * 32767.f;
-    const int32_t q = int32_t(v + std::copysign(0.5f, v));  // round half away from zero
-    out.samples[i] = int16_t(std::clamp(q, -limit, limit));
+  const float full = float(scale) * 32767.f;
+  for (int64_t begin = 0; begin < n; begin += kBlock) {
+    const int64_t j = begin / kBlock;
+    const int k = int(std::min<int64_t>(kBlock, n - begin));
+    const float g0 = edges.empty() ? full : edges[size_t(j)] * full;
+    const float g1 = edges.empty() ? full : edges[size_t(j) + 1] * full;
+    const float step = (g1 - g0) / float(k);
+    const float* src = mix.data() + begin;
+    int16_t* dst = out.samples.data() + begin;
+    for (int i = 0; i < k; ++i) {
+      const float v = src[i] * (g0 + step * float(i));
+      const int32_t q = int32_t(v + std::copysign(0.5f, v));  // round half away from zero
+      dst[i] = int16_t(std::clamp(q, -limit, limit));
+    }
   }
 }
 

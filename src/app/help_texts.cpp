@@ -1,0 +1,86 @@
+#include "app/help_texts.h"
+
+#include <array>
+
+#include "app/public_vale_sc.h"
+#include "app/start_up.h"
+
+namespace orv {
+
+namespace {
+
+struct HelpRow {
+  const char* key;
+  std::array<const char*, 6> body;  // ja, en, zh-Hant, zh-Hans, ko, fr
+};
+
+const HelpRow kRows[] = {
+    {"help_slap",
+     {"ビンタ：ヴィルの番に、相手の頬を右から左へすばやくスワイプ。速く長く急所を通せばクリティカル！",
+      "Slap: on your turn, swipe fast from right to left across her cheek. A fast, long swipe through the sweet spot is a critical.",
+      "巴掌：輪到你時，從右往左快速劃過她的臉頰。又快又長地劃過要害，就是會心一擊！",
+      "巴掌：轮到你时，从右往左快速划过她的脸颊。又快又长地划过要害，就是暴击！",
+      "따귀: 내 차례에 상대의 뺨을 오른쪽에서 왼쪽으로 빠르게 스와이프. 빠르고 길게 급소를 지나면 크리티컬!",
+      "Gifle\u00A0: à votre tour, glissez vite de droite à gauche sur sa joue. Un geste rapide et long sur le point sensible est critique."}},
+    {"help_guard",
+     {"ガード：相手の番、肘を引いて構えた瞬間に右へすばやくはじく。うまく防げば反撃のチャンス、もう一度スワイプ！",
+      "Guard: on her turn, flick to the right just as she draws her elbow back. A good guard opens a counter: swipe across her again.",
+      "防禦：輪到她時，看準她把手肘往後拉的瞬間，快速向右一撥。防得好就能反擊，再劃她一下！",
+      "防御：轮到她时，看准她把手肘往后拉的瞬间，快速向右一拨。防得好就能反击，再划她一下！",
+      "가드: 상대 차례에 팔꿈치를 당기는 순간 오른쪽으로 빠르게 튕기세요. 잘 막으면 반격 기회, 다시 스와이프!",
+      "Parade\u00A0: à son tour, donnez un coup sec vers la droite quand elle arme le coude. Une bonne parade ouvre une riposte\u00A0: glissez encore."}},
+    {"help_capture",
+     {"つかむ：強いビンタで相手はフラフラに。頭の上に出たボタンを、消える前にタップ！",
+      "Capture: hard slaps make her dizzy. Tap the grab button over her head before it fades.",
+      "抓住：用力的巴掌會讓她頭暈。趁按鈕從她頭上消失前點擊它！",
+      "抓住：用力的巴掌会让她头晕。趁按钮从她头上消失前点击它！",
+      "잡기: 강한 따귀에 상대가 비틀거립니다. 머리 위 버튼이 사라지기 전에 탭!",
+      "Saisie\u00A0: les gifles appuyées l’étourdissent. Touchez le bouton au-dessus de sa tête avant qu’il disparaisse."}},
+    {"help_rush",
+     {"往復ビンタ：左右にできるだけ速くスワイプ。一往復ごとにビンタ！",
+      "Rush: swipe left and right, back and forth, as fast as you can. Every stroke is a slap.",
+      "連環巴掌：盡可能快地左右來回滑動，每劃一下就是一巴掌！",
+      "连环巴掌：尽可能快地左右来回滑动，每划一下就是一巴掌！",
+      "왕복 따귀: 좌우로 최대한 빠르게 스와이프. 한 번 오갈 때마다 따귀!",
+      "Rafale\u00A0: glissez à gauche, à droite, le plus vite possible. Chaque geste est une gifle."}},
+    {"help_finish",
+     {"おトドメ：往復ビンタで力尽きたら、3秒以内に左へ大きくスワイプして決めろ！",
+      "Finishing blow: when the rush leaves her without strength, swipe once, long, to the left within three seconds.",
+      "最後一擊：連環巴掌打得她筋疲力盡後，三秒內向左大力一劃，了結她！",
+      "最后一击：连环巴掌打得她筋疲力尽后，三秒内向左大力一划，了结她！",
+      "결정타: 왕복 따귀로 힘이 다하면 3초 안에 왼쪽으로 크게 스와이프!",
+      "Coup final\u00A0: si la rafale l’a épuisée, glissez une fois, largement, vers la gauche en moins de trois secondes."}},
+    {"help_close",
+     {"画面をタップで閉じる",
+      "Tap anywhere to close.",
+      "點擊畫面關閉",
+      "点击画面关闭",
+      "화면을 탭하면 닫힙니다",
+      "Touchez l’écran pour fermer."}},
+    {"inquiry",
+     {"お問い合わせ",
+      "Contact us",
+      "聯絡我們",
+      "联系我们",
+      "문의하기",
+      "Nous écrire"}},
+};
+
+}  // namespace
+
+std::string HelpText(const std::string& key, int language) {
+  if (language < 0 || language > 5) return "";
+  for (const HelpRow& row : kRows)
+    if (key == row.key) return row.body[size_t(language)];
+  return "";
+}
+
+void HelpStringSet::Start() {
+  auto* label = GetComponent<RichText>();
+  auto* pv = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
+  if (!label || !pv) return;
+  std::string text = HelpText(ID_Name, pv->AppLanguage);
+  if (!text.empty()) label->text = text;  // no row: the authored text stays
+}
+
+}  // namespace orv

@@ -1,0 +1,133 @@
+// Sharing the end screen: the old picture goes first, the share waits for the new one,
+// a second press while waiting shares nothing more, the text ends with the hashtag of
+// the app language, and the share panel shows what was shared until it is closed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/share_controllor.h"
+#include "app/share_panel.h"
+#include "battle_view/hud_fixture.h"
+#include "story/script_data.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The persistent data folder is this test's own.
+struct DataDir {
+  DataDir() : path(fs::temp_directory_path() / ("orvelle-share-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    ::setenv("ORVELLE_DATA_DIR", path.c_str(), 1);
+  }
+  ~DataDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+struct ShareWorld {
+  ShareWorld() {
+    share = w.world().CreateObject("Battle")->AddComponent<ShareControllor>();
+    w.eng->Step();
+  }
+  std::vector<nlohmann::json> Shares() const {
+    std::vector<nlohmann::json> out;
+    for (auto& line : w.eng->trace)
+      if (line["event"] == "share") out.push_back(line);
+    return out;
+  }
+  // Steps until the routine has shared. The capture is encoded on a worker thread, so
+  // headless frames can outrun it: give it up to ten seconds.
+  void StepUntilShared() {
+    for (int i = 0; i < 2000 && share->Waiting(); ++i) {
+      w.eng->Step();
+      if (share->Waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  DataDir dir;
+  test::HudWorld w;
+  ShareControllor* share = nullptr;
+};
+
+bool IsPng(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  return in.gcount() == 8 && std::string(sig + 1, 3) == "PNG";
+}
+
+TEST(ShareControllor, DeletesTheOldPictureAndSharesTheNewOneOnce) {
+  ShareWorld s;
+  const std::string path = s.share->ImagePath();
+  EXPECT_EQ(fs::path(path), s.dir.path / "image.png");
+  std::ofstream(path) << "an old picture";
+  s.share->Share();
+  EXPECT_TRUE(s.share->Waiting());
+  EXPECT_FALSE(fs::exists(path));  // gone before anything could share it
+  s.share->Share();                // pressed again while waiting
+  s.StepUntilShared();
+  s.share->Share();  // a new press afterwards is a new share
+  s.StepUntilShared();
+  ASSERT_FALSE(s.share->Waiting());
+  auto shares = s.Shares();
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_EQ(shares[0]["image"], path);
+  EXPECT_TRUE(IsPng(path));
+  EXPECT_EQ(shares[0]["text"], ShareControllor::ShareText());
+  int ignored = 0;
+  for (auto& line : s.w.eng->trace)
+    if (line["event"] == "log" && line["text"] == "Share: already waiting for the screenshot") ++ignored;
+  EXPECT_EQ(ignored, 1);
+}
+
+TEST(ShareControllor, TextIsTheTwoStoreLinksAndTheAppLanguagesHashtag) {
+  ShareWorld s;
+  const std::string links = std::string(ShareControllor::kAndroidLink) + "\n" + ShareControllor::kIosLink + "\n\n";
+  std::set<std::string> hashtags;
+  for (int language = 0; language < 6; ++language) {
+    s.w.pv->AppLanguage = language;
+    std::string hashtag = ScriptDataSystemCV::Get("hashtag");
+    ASSERT_FALSE(hashtag.empty());
+    hashtags.insert(hashtag);
+    EXPECT_EQ(ShareControllor::ShareText(), links + hashtag) << language;
+  }
+  EXPECT_GT(hashtags.size(), 1u);  // switching the language changes the ending
+}
+
+TEST(SharePanel, ShowsThePictureAndTextUntilClosed) {
+  ShareWorld s;
+  s.share->Share();
+  EXPECT_FALSE(s.share->PanelOpen());
+  s.StepUntilShared();
+  ASSERT_TRUE(s.share->PanelOpen());
+  GameObject* panelObj = s.w.world().Find("SharePanel(Clone)");
+  ASSERT_NE(panelObj, nullptr);
+  auto* panel = panelObj->GetComponent<SharePanel>();
+  EXPECT_EQ(panel->Picture->sprite, s.share->ImagePath());
+  EXPECT_EQ(panel->Message->text, ShareControllor::ShareText());
+  EXPECT_EQ(panel->CloseButton->tag, "ShareClose_BTN");
+  // A press beside the close button leaves it open; a press on it closes it.
+  Rect close = panel->CloseButton->GetComponent<Button>()->ScreenRect(s.w.world().mainCamera());
+  s.w.eng->Press(close.x - 300, close.y + close.h / 2);
+  s.w.eng->Step(2);
+  s.w.eng->Release();
+  s.w.eng->Step();
+  EXPECT_TRUE(s.share->PanelOpen());
+  s.w.eng->Press(close.x + close.w / 2, close.y + close.h / 2);
+  s.w.eng->Step(2);
+  s.w.eng->Release();
+  s.w.eng->Step();
+  EXPECT_FALSE(s.share->PanelOpen());
+  EXPECT_EQ(s.w.world().Find("SharePanel(Clone)"), nullptr);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,190 @@
+// The battle as a whole: set-up, the turn hand-over, the end of the battle with its
+// routing and score, and whole battles played by the autoplay's bot or by nobody.
+#include <gtest/gtest.h>
+
+#include "battle/battle_main.h"
+#include "battle_fixture.h"
+#include "battle_view/ui_contollor.h"
+
+namespace orv {
+namespace {
+
+using test::Battle;
+
+bool SceneLoaded(const Battle& b, const std::string& name) {
+  for (auto& e : b.Events("scene"))
+    if (e["name"] == name) return true;
+  return false;
+}
+
+std::vector<int> TracedStatuses(const Battle& b) {
+  std::vector<int> out;
+  for (auto& e : b.Events("battle"))
+    if (out.empty() || out.back() != e["StageStatus"]) out.push_back(e["StageStatus"]);
+  return out;
+}
+
+bool Contains(const std::vector<int>& v, STAGE_STATUS s) { return std::find(v.begin(), v.end(), int(s)) != v.end(); }
+
+TEST(BattleFlow, SetUpCopiesTheTuningAndStartsWithTheHeroinesTurn) {
+  Battle b(3);
+  ASSERT_NE(b.bm, nullptr);
+  auto starts = b.Events("analytics");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["kind"], "level_start");
+  EXPECT_EQ(starts[0]["level"], 2);
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  EXPECT_EQ(bm.StageNo, 2);
+  EXPECT_FLOAT_EQ(bm.PlayerHitPoint, bm.PlayerPara->Player_HP);
+  EXPECT_FLOAT_EQ(bm.EnemyHitPoint, bm.EnemyPara->Enemy_MAX_HP);
+  EXPECT_FLOAT_EQ(bm.EnemyTurnSpeed, bm.EnemyPara->EnemtTurnSpeed);
+  EXPECT_EQ(bm.GageAnime->GetCurrentAnimatorStateInfo(0).name, "PlayerTurn");
+  EXPECT_FLOAT_EQ(bm.Critical_length, 1.0f);
+  EXPECT_EQ(bm.EnemyObject->transform.position().x, -400);
+  EXPECT_EQ(bm.EnemyObject->transform.position().y, -240);
+  // The trace followed every step of the opening.
+  EXPECT_EQ(TracedStatuses(b), (std::vector<int>{2, 0, 1, 3, 4, 5}));
+}
+
+TEST(BattleFlow, AnOpponentCaughtMidActionFinishesItAtTheStartOfTheHeroinesTurn) {
+  struct Case {
+    EnemyMove_Status caught;
+    int change;
+    const char* state;
+  } cases[] = {{EnemyMove_Status::ENEMY_PRESET, 2, "e1_setend"},
+               {EnemyMove_Status::ENEMY_ATTACK_WAIT, 1, "e1_attackend"},
+               {EnemyMove_Status::ENEMY_SET1_4, 0, "e1_wait0"}};
+  for (const auto& c : cases) {
+    Battle b;
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    bm.EnemyPara->Enemy_AttackValue = 0;
+    bm.StageStatus = STAGE_STATUS::ENEMY_TURN_INIT;
+    b.eng->Step();
+    bm.EnemyMoveStatus = c.caught;
+    bm.GageAnime->Play("EnemyTurn", 0, 1.01f);
+    b.eng->Step();
+    EXPECT_EQ(bm.StageStatus, STAGE_STATUS::PLAYER_TURN_INIT);
+    EXPECT_EQ(bm.EnemyAnimeChange, c.change);
+    b.eng->Step();
+    EXPECT_EQ(bm.StageStatus, STAGE_STATUS::PLAYER_TURN);
+    EXPECT_EQ(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, c.state);
+    EXPECT_TRUE(b.StepUntil([&] { return bm.EnemyAnimeChange == 0; }, 60));
+    EXPECT_EQ(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, "e1_wait0");
+  }
+}
+
+TEST(BattleFlow, AfterTheEndMessageATapRoutesToTheNextStoryScene) {
+  struct Case {
+    int stage;
+    bool won;
+    const char* scene;
+    int demoNo;
+    const char* analytics;
+  } cases[] = {{2, true, "DemoMainTeaBreak", 3, "level_complete"},
+               {5, true, "DemoMain", 1, "level_complete"},
+               {1, true, "DemoMain", 1, "level_complete"},
+               {3, false, "DemoMainContinue", 2, "level_fail"}};
+  for (const auto& c : cases) {
+    Battle b(c.stage);
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    bm.StageStatus = c.won ? STAGE_STATUS::PLAYER_WIN : STAGE_STATUS::PLAYER_LOSE;
+    b.eng->Step();
+    ASSERT_TRUE(b.StepUntil([&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT; }, 300));
+    Vec3 spot{0, 300, 0};
+    if (!bm.UIc->MS_AnimeLastCheck()) {  // a tap during the message does nothing
+      b.Frame(false, spot);
+      b.Frame(true, spot);
+      ASSERT_FALSE(SceneLoaded(b, c.scene));
+    }
+    ASSERT_TRUE(b.StepUntil([&] { return bm.UIc->MS_AnimeLastCheck(); }, 600));
+    b.Frame(false, spot);
+    b.Frame(true, spot);
+    ASSERT_TRUE(SceneLoaded(b, c.scene)) << c.stage;
+    EXPECT_EQ(b.pv().DemoNo, c.demoNo);
+    EXPECT_EQ(b.pv().StageCount, c.stage - 1);  // the story scene advances the stage
+    auto an = b.Events("analytics");
+    ASSERT_FALSE(an.empty());
+    EXPECT_EQ(an.back()["kind"], c.analytics);
+    EXPECT_EQ(an.back()["level"], c.stage - 1);
+  }
+}
+
+TEST(BattleFlow, TheRunsScoreTakesTheGainsOnlyOnceTheOpponentsFallHasPlayed) {
+  Battle b(1, 1920, 1080, 1000);
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  EXPECT_EQ(bm.Score, 1000);
+  bm.PlayerStatus = P_TURN::PLAYER_ATTACKCHECK;
+  bm.ResultHit = 1;
+  bm.PlayerAttackDamage = 400;
+  b.eng->Step();
+  ASSERT_EQ(bm.StageStatus, STAGE_STATUS::PLAYER_WIN);
+  EXPECT_EQ(bm.Score, 1400);
+  b.eng->Step();
+  ASSERT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT_WIN);
+  int frames = 0;
+  while (bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT_WIN && frames++ < 300) {
+    EXPECT_EQ(b.pv().Score, 1000);
+    b.eng->Step();
+  }
+  EXPECT_EQ(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, "e1_dead");
+  EXPECT_GE(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+  EXPECT_GT(frames, 60);  // the fall lasts more than a second
+  EXPECT_EQ(b.pv().Score, 1400);
+}
+
+TEST(BattleFlow, ALossLeavesTheRunsScoreAsItWas) {
+  Battle b(1, 1920, 1080, 1000);
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  bm.Score = 1234;
+  bm.StageStatus = STAGE_STATUS::PLAYER_LOSE;
+  ASSERT_TRUE(b.StepUntil([&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT; }, 300));
+  EXPECT_EQ(b.pv().Score, 1000);
+  EXPECT_EQ(b.pv().DemoNo, 2);
+}
+
+TEST(BattleFlow, TheBotWinsWithARushAndTheFinishingBlow) {
+  Battle b;
+  BattleBot bot;
+  ASSERT_TRUE(b.PlayWithBot(bot, [&] { return SceneLoaded(b, "DemoMain"); }, 3000));
+  auto statuses = TracedStatuses(b);
+  EXPECT_TRUE(Contains(statuses, STAGE_STATUS::PLAYER_WIN_RUSH));
+  EXPECT_FALSE(Contains(statuses, STAGE_STATUS::PLAYER_WIN));
+  auto last = b.Events("battle").back();
+  EXPECT_EQ(last["EnemyHitPoint"], 0);
+  EXPECT_EQ(b.pv().Score, last["Score"]);
+  EXPECT_EQ(b.pv().DemoNo, 1);
+}
+
+TEST(BattleFlow, TheBotWinsBySlapsWhenItNeverGrabs) {
+  Battle b;
+  BattleBot bot;
+  bot.capture = false;
+  ASSERT_TRUE(b.PlayWithBot(bot, [&] { return SceneLoaded(b, "DemoMain"); }, 6000));
+  auto statuses = TracedStatuses(b);
+  EXPECT_TRUE(Contains(statuses, STAGE_STATUS::PLAYER_WIN));
+  EXPECT_FALSE(Contains(statuses, STAGE_STATUS::PLAYER_WIN_RUSH));
+  EXPECT_TRUE(Contains(statuses, STAGE_STATUS::ENEMY_TURN));  // the dizzy spell ran out unused
+}
+
+TEST(BattleFlow, NeverTouchingTheScreenLosesAsTheTurnsKeepAlternating) {
+  Battle b;
+  BattleMain& bm = *b.bm;
+  ASSERT_TRUE(b.StepUntil([&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT; }, 12000));
+  auto statuses = TracedStatuses(b);
+  int playerTurns = int(std::count(statuses.begin(), statuses.end(), int(STAGE_STATUS::PLAYER_TURN)));
+  EXPECT_GE(playerTurns, 3);
+  EXPECT_TRUE(Contains(statuses, STAGE_STATUS::PLAYER_LOSE));
+  for (auto& e : b.Events("battle")) EXPECT_EQ(e["EnemyHitPoint"], e["StageStatus"] == 2 ? 0 : 400);
+  ASSERT_TRUE(b.StepUntil([&] { return bm.UIc->MS_AnimeLastCheck(); }, 600));
+  b.Frame(true, {0, 300, 0});
+  EXPECT_TRUE(SceneLoaded(b, "DemoMainContinue"));
+  EXPECT_EQ(b.pv().Score, 0);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,97 @@
+// The swipe tools: the speed threshold against the display width, the one-directional
+// crossing test and the trail ring.
+#include <gtest/gtest.h>
+
+#include "battle/battle_main.h"
+#include "battle_fixture.h"
+
+namespace orv {
+namespace {
+
+using test::Battle;
+
+TEST(SwipeTools, SpeedIsTheStepPerFrameNormalisedToTheDisplayWidth) {
+  Battle b(1, 1200, 675);
+  ASSERT_NE(b.bm, nullptr);
+  struct Case {
+    Vec3 from, to;
+    float lg;
+    bool fast;
+  } cases[] = {
+      {{0, 0, 0}, {-59, 0, 0}, 29.5f, false},
+      {{0, 0, 0}, {-60, 0, 0}, 30.f, true},
+      {{10, 10, 0}, {46, 58, 0}, 30.f, true},  // a 3-4-5 step of 60 units, any direction
+      {{0, 0, 0}, {0, 0, 0}, 0.f, false},
+  };
+  for (const auto& c : cases) {
+    b.bm->TouchList[1] = c.from;
+    b.bm->TouchList[0] = c.to;
+    b.bm->MeasureSwipe(30);
+    EXPECT_FLOAT_EQ(b.bm->lg, c.lg) << c.to.x;
+    EXPECT_EQ(b.bm->SpeedCheck, c.fast) << c.to.x;
+  }
+}
+
+TEST(SwipeTools, OnlyAStepFromRightToLeftCrossesAnUprightBar) {
+  Battle b;
+  ASSERT_NE(b.bm, nullptr);
+  const std::array<Vec3, 2> upright{Vec3{0, -50, 0}, Vec3{0, 50, 0}};  // start below end
+  const std::array<Vec3, 2> downward{Vec3{0, 50, 0}, Vec3{0, -50, 0}};
+  struct Case {
+    Vec3 from, to;
+    const std::array<Vec3, 2>* bar;
+    bool crosses;
+    const char* what;
+  } cases[] = {
+      {{20, 0, 0}, {-20, 0, 0}, &upright, true, "right to left"},
+      {{-20, 0, 0}, {20, 0, 0}, &upright, false, "left to right"},
+      {{-20, 0, 0}, {20, 0, 0}, &downward, true, "left to right across a bar drawn downwards"},
+      {{20, 60, 0}, {-20, 60, 0}, &upright, false, "passes above the bar"},
+      {{20, 0, 0}, {0, 0, 0}, &upright, false, "ends on the bar"},
+      {{0, 0, 0}, {-20, 0, 0}, &upright, false, "starts on the bar"},
+      {{20, 50, 0}, {-20, 50, 0}, &upright, false, "through the bar's end point"},
+      {{20, 40, 0}, {-20, -40, 0}, &upright, true, "slanted"},
+      {{20, 0, 0}, {20, 0, 0}, &upright, false, "no movement"},
+  };
+  for (const auto& c : cases) {
+    b.bm->TouchList[1] = c.from;
+    b.bm->TouchList[0] = c.to;
+    EXPECT_EQ(b.bm->SwipeCrosses(*c.bar), c.crosses) << c.what;
+  }
+  EXPECT_FLOAT_EQ(BattleMain::CrossZ({2, 3, 9}, {5, 7, 9}), 2 * 7 - 3 * 5);
+}
+
+TEST(SwipeTools, TrailPiecesFillTheRingFromSlotOneAndEraseTrailRemovesEveryOne) {
+  Battle b;
+  ASSERT_NE(b.bm, nullptr);
+  BattleMain& bm = *b.bm;
+  bm.TouchList = {Vec3{0, 0, 0}, Vec3{-10, 0, 0}, Vec3{-20, 0, 0}, Vec3{-30, 0, 0}};
+  bm.EmitTrail();
+  EXPECT_EQ(bm.llscCount, 1);
+  ASSERT_NE(bm.llsc[1].get(), nullptr);
+  // The Hermite curve runs from TouchList[2] to [1], at z -100.
+  EXPECT_FLOAT_EQ(bm.TrailPos[0].x, -20);
+  EXPECT_FLOAT_EQ(bm.TrailPos[20].x, -10);
+  EXPECT_FLOAT_EQ(bm.TrailPos[10].z, -100);
+  for (int i = 0; i < 49; ++i) bm.EmitTrail();
+  EXPECT_EQ(bm.llscCount, 0);  // the fiftieth piece after slot 1 lands in slot 0
+  ASSERT_NE(bm.llsc[0].get(), nullptr);
+  bm.EraseTrail();
+  b.eng->Step();
+  for (int i = 0; i < BattleMain::kTrailSlots; ++i) EXPECT_EQ(bm.llsc[size_t(i)].get(), nullptr) << i;
+}
+
+TEST(SwipeTools, TrailPiecesRemoveThemselvesAfterHalfASecond) {
+  Battle b;
+  ASSERT_NE(b.bm, nullptr);
+  b.bm->EmitTrail();
+  ASSERT_NE(b.bm->llsc[1].get(), nullptr);
+  b.eng->Step(29);
+  EXPECT_NE(b.bm->llsc[1].get(), nullptr);
+  b.eng->Step(2);
+  EXPECT_EQ(b.bm->llsc[1].get(), nullptr);
+  b.bm->EraseTrail();  // a slot whose piece is gone is skipped
+}
+
+}  // namespace
+}  // namespace orv

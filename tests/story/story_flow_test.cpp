@@ -1,0 +1,141 @@
+// The story scenes' flow on the game's content: which story plays for which arrival, the
+// continue window, the tea break and its ad, the skip button, and the scene each leaves to.
+#include <gtest/gtest.h>
+
+#include "app/loading_scene.h"
+#include "platform/animator.h"
+#include "story/zurode_main.h"
+#include "story_rig.h"
+
+namespace orv {
+namespace {
+
+using test::StoryRig;
+
+// Taps through the pages (each tap shows the rest of a page or turns it) until the story
+// has ended.
+void FinishStory(StoryRig& rig) {
+  DemoScript& dm = rig.story();
+  for (int i = 0; i < 2000 && dm.ScriptOn; ++i) {
+    rig.eng.Step();
+    if (dm.ScriptOn && dm.ScriptStatus != DemoScript::kTyping) rig.PressNothing();
+  }
+  ASSERT_FALSE(dm.ScriptOn);
+  ASSERT_EQ(dm.DemoEndStatus, 1);
+}
+
+TEST(StoryFlow, AfterTheThirdStageItPlaysTheFourthStoryAndLeavesThroughLoading) {
+  StoryRig rig;
+  rig.Enter("DemoMain", 1, 2);
+  rig.eng.Step();
+  DemoScript& dm = rig.story();
+  EXPECT_EQ(rig.pv().StageCount, 3);
+  EXPECT_EQ(rig.pv().DemoNo, 0);
+  EXPECT_EQ(dm.ScriptID, "st4_1");
+  ASSERT_NE(dm.AGo, nullptr);
+  EXPECT_EQ(dm.AGo->name, "DemoStage4(Clone)");
+  EXPECT_TRUE(dm.NextBtn->activeSelf());
+  rig.RunUntilRunning();
+  FinishStory(rig);
+  EXPECT_EQ(dm.ScriptID, "st4_4");
+  rig.PressNothing();
+  ASSERT_TRUE(rig.StepUntilScene("Loading"));
+  EXPECT_EQ(LoadingScene::LoadingSceneName, "GameMainS4");
+  EXPECT_TRUE(rig.StepUntilScene("GameMainS4"));
+}
+
+TEST(StoryFlow, TheContinueButtonCountsUntilTenSecondsAndEndAlways) {
+  struct Case {
+    float clock;  // ContinueTime before the frame of the press
+    const char* press;
+    const char* leavesTo;  // null: stays
+  } cases[] = {
+      {9.9f, "ContinueBtn", "Loading"},
+      {10.0f, "ContinueBtn", nullptr},
+      {10.0f, "EndBtn", "StartUp"},
+      {9.9f, "EndBtn", "StartUp"},
+  };
+  for (const Case& c : cases) {
+    StoryRig rig;
+    rig.Enter("DemoMainContinue", 2, 0);
+    rig.RunUntilRunning();
+    DemoScript& dm = rig.story();
+    const Vec2 at = rig.ScreenPoint(rig.world().Find(c.press));
+    dm.ContinueTime = c.clock;
+    rig.PressFrame(at);
+    EXPECT_EQ(dm.ContinueBtn->activeSelf(), c.clock < 10.0f) << c.clock << " " << c.press;
+    if (c.leavesTo) {
+      EXPECT_EQ(dm.FadeStatus, DemoScript::kFadingOut) << c.clock << " " << c.press;
+      EXPECT_TRUE(rig.StepUntilScene(c.leavesTo)) << c.clock << " " << c.press;
+      if (std::string(c.leavesTo) == "Loading") {
+        EXPECT_EQ(LoadingScene::LoadingSceneName, "GameMainS1");
+      }
+    } else {
+      rig.eng.Step(60);
+      EXPECT_EQ(rig.LastScene(), "DemoMainContinue");
+      EXPECT_EQ(dm.FadeStatus, DemoScript::kRunning);
+    }
+  }
+}
+
+TEST(StoryFlow, AfterTheContinueStoryATapBesideTheButtonsDoesNothing) {
+  StoryRig rig;
+  rig.Enter("DemoMainContinue", 2, 3);
+  rig.RunUntilRunning();
+  EXPECT_EQ(rig.story().ScriptID, "con4");
+  FinishStory(rig);
+  rig.PressNothing();
+  rig.eng.Step(60);
+  EXPECT_EQ(rig.LastScene(), "DemoMainContinue");
+  EXPECT_EQ(rig.story().FadeStatus, DemoScript::kRunning);
+}
+
+TEST(StoryFlow, TheTeaBreakLeavesOnlyByItsEndButtonForTheThirdStory) {
+  StoryRig rig;
+  rig.Enter("DemoMainTeaBreak", 3, 1);
+  rig.RunUntilRunning();
+  ASSERT_NE(Zurode_Main::instance, nullptr);
+  HouseAdView* ad = Zurode_Main::instance->native;
+  ASSERT_NE(ad, nullptr);
+  EXPECT_TRUE(ad->shown());
+  EXPECT_TRUE(ad->loaded());
+  // Before the story's end even the End button does nothing.
+  rig.PressObject("EndBtn");
+  EXPECT_EQ(rig.story().FadeStatus, DemoScript::kRunning);
+  FinishStory(rig);
+  rig.PressNothing();
+  rig.eng.Step(60);
+  EXPECT_EQ(rig.story().FadeStatus, DemoScript::kRunning);
+  EXPECT_EQ(rig.LastScene(), "DemoMainTeaBreak");
+
+  const int loads = ad->loadCount();
+  rig.PressObject("EndBtn");
+  ASSERT_TRUE(rig.StepUntilScene("DemoMain"));
+  EXPECT_FALSE(ad->shown());                // hidden when the fade-out ended
+  EXPECT_EQ(ad->loadCount(), loads + 1);    // and a fresh ad requested
+  rig.eng.Step();
+  EXPECT_EQ(rig.pv().StageCount, 2);
+  EXPECT_EQ(rig.pv().DemoNo, 0);
+  EXPECT_EQ(rig.story().ScriptID, "st3_1");
+}
+
+TEST(StoryFlow, SkippingTheLastWinStoryLoadsTheStaffRollWithoutAFade) {
+  StoryRig rig;
+  rig.Enter("DemoMain", 1, 4);
+  rig.RunUntilRunning();
+  DemoScript& dm = rig.story();
+  EXPECT_EQ(dm.ScriptID, "ending");
+  EXPECT_FALSE(dm.NextBtn->activeSelf());
+  rig.eng.Step(2);  // typing, then a pause
+  ASSERT_EQ(dm.ScriptStatus, DemoScript::kPausing);
+  rig.PressObject("ExitButton");
+  EXPECT_EQ(dm.ScriptStatus, DemoScript::kSkip);
+  rig.eng.Step();
+  EXPECT_EQ(rig.LastScene(), "StaffRoll");
+  EXPECT_EQ(rig.pv().StageCount, 5);
+  Animator* fade = StartUp::FSc->GetComponent<Animator>();
+  EXPECT_EQ(fade->GetCurrentAnimatorStateInfo(0).name, "fade_in");  // no fade-out was asked for
+}
+
+}  // namespace
+}  // namespace orv
