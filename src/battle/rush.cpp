@@ -165,7 +165,7 @@ void BattleMain::PlayerTodomeStep() {
     if (SamePoint(TouchList[0], TouchList[1])) return;
     MeasureSwipe(HitSpeed);
     EmitTrail();
-    if (TouchList[0].x - TouchList[1].x <= -kFinishingStep) {
+    if (TouchList[0].x - TouchList[1].x < -kFinishingStep) {
       StageStatus = STAGE_STATUS::PLAYER_WIN_RUSH;
       Score += int(std::trunc(4 * PlayerPara->Binta_Power));
       scr->SetScore(Score);

@@ -704,7 +704,7 @@ def ad_card():
 def staff_bg():
     defs = lin("sb", [(0, "#3a2436"), (60, "#7b4a6a"), (100, "#f2a8b8")])
     return svg(1920, 1080, '<rect width="1920" height="1080" fill="url(#sb)"/>' +
-               blossoms(31, 60, 0, 1920, 0, 1080, r=(3, 8), col="#fff6d8"))
+               blossoms(31, 60, 0, 1920, 0, 1080, r=(3, 8), col="#fff6d8"), defs)
 
 
 def make_all():

@@ -373,9 +373,9 @@ def rich(name, pos, size, font_size, color, font_no, key=None, align=0, order=11
 
 def button(name, tag, pos, key):
     return {"name": name, "tag": tag, "position": list(pos),
-            "components": [{"type": "SpriteRenderer", "sprite": "art/ui/button.svg", "size": [360, 100], "order": 120},
-                           {"type": "Button", "size": [360, 100]}],
-            "children": [rich("Label", (0, 2), (340, 80), 38, "#5a2a3a", 1, key=key, align=1, order=121, middle=True)]}
+            "components": [{"type": "SpriteRenderer", "sprite": "art/ui/button.svg", "size": [440, 110], "order": 120},
+                           {"type": "Button", "size": [440, 110]}],
+            "children": [rich("Label", (0, 4), (400, 80), 34, "#5a2a3a", 1, key=key, align=1, order=121, middle=True)]}
 
 
 def audio(clips):
@@ -433,7 +433,7 @@ def staff_roll():
     sheet = [rich("Staff", (0, 0), (3200, 200), 150, "#fff1e6", 1, key="roll00", align=1, middle=True)]
     y = -520
     for head, person in rows:
-        sheet.append(rich(head, (0, y), (3200, 140), 72, "#ffd1dc", 1, key=head, align=1, middle=True))
+        sheet.append(rich(head, (0, y), (3200, 140), 72, "#ffe9a8", 1, key=head, align=1, middle=True))
         if person:
             sheet.append(rich(person, (0, y - 130), (3200, 170), 104, "#ffffff", 0, key=person, align=1, middle=True))
             y -= 430
@@ -467,8 +467,8 @@ def staff_roll():
 def scenes():
     story_scene("DemoMain", [sound("bgm_story"), sound("bgm_ending", "bgm_story")])
     story_scene("DemoMainContinue", [sound("bgm_story_sad", "bgm_story"), sound("bgm_continue", "bgm_story_sad")],
-                canvas_extra=[button("ContinueBtn", "Continue_BTN", (700, 90), "sys04"),
-                              button("EndBtn", "End_BTN", (700, -60), "sys05")],
+                canvas_extra=[button("ContinueBtn", "Continue_BTN", (660, 90), "sys04"),
+                              button("EndBtn", "End_BTN", (660, -60), "sys05")],
                 controller_extra={"ContinueBtn": {"ref": "Canvas/ContinueBtn"}})
     ad = {"name": "NativeAd",
           "components": [{"type": "HouseAdView", "IosAppId": "orvelle-house-ios",
@@ -480,7 +480,7 @@ def scenes():
     story_scene("DemoMainTeaBreak", [sound("bgm_story")],
                 canvas_extra=[{"name": "MovieQuad", "position": [430, 110], "components": [
                     {"type": "SpriteRenderer", "sprite": ART + "ui_adspace.svg", "size": [711, 400], "order": 90}]},
-                              button("EndBtn", "End_BTN", (640, -150), "sys07")],
+                              button("EndBtn", "End_BTN", (620, -148), "sys07")],
                 objects_before=[ad], controller_extra={"MovieQuad": {"ref": "Canvas/MovieQuad"}})
     house_ad("HouseAdOrvelle", "ad_card.svg", "#ffffff")
     house_ad("HouseAdVirl", "ad_card.svg", "#fff3a0", picture="virl_laugh.svg")

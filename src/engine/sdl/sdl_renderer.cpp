@@ -198,16 +198,35 @@ void SdlRenderer::DrawSprite(const DrawItem& item) {
       SDL_RenderCopyF(renderer_, img.texture, nullptr, &dst);
     return;
   }
-  static const SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, c, kUv[i]};
   // The tint rides on the vertices; a texture mod left over from a copy would apply twice.
   if (img.texture) {
     SDL_SetTextureColorMod(img.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(img.texture, 255);
   }
-  SDL_RenderGeometry(renderer_, img.texture, v, 4, kIndices, 6);
+  // SDL 2.26's software rasteriser crashes on textured triangles several hundred pixels
+  // across, so big quads go out as a grid of small cells (same picture, same cost).
+  constexpr float kMaxCellPixels = 256;  // largest cell of the grid, in output pixels
+  static std::vector<SDL_Vertex> geometry_;  // reused between sprites (render thread only)
+  static std::vector<int> geometryIndices_;
+  float edge = std::max({std::hypot(q[1].x - q[0].x, q[1].y - q[0].y), std::hypot(q[3].x - q[0].x, q[3].y - q[0].y)});
+  int cells = std::clamp(int(std::ceil(edge / kMaxCellPixels)), 1, 64);
+  geometry_.clear();
+  geometryIndices_.clear();
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      float u = float(i) / float(cells), w = float(j) / float(cells);
+      // Bilinear between the corners: top edge q0->q1, bottom edge q3->q2.
+      float tx = q[0].x + (q[1].x - q[0].x) * u, ty = q[0].y + (q[1].y - q[0].y) * u;
+      float bx = q[3].x + (q[2].x - q[3].x) * u, by = q[3].y + (q[2].y - q[3].y) * u;
+      geometry_.push_back({{tx + (bx - tx) * w, ty + (by - ty) * w}, c, {u, w}});
+    }
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      int a = j * (cells + 1) + i, b = a + 1, d = a + cells + 1, e = d + 1;
+      geometryIndices_.insert(geometryIndices_.end(), {a, b, e, a, e, d});
+    }
+  SDL_RenderGeometry(renderer_, img.texture, geometry_.data(), int(geometry_.size()), geometryIndices_.data(),
+                     int(geometryIndices_.size()));
 }
 
 void SdlRenderer::DrawTriangles(const DrawItem& item) {
