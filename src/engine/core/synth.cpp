@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -548,6 +549,7 @@ struct FilterState {
 
   void Init(const Filter& f) {
     spec = &f;
+    std::fill(state, state + 4, 0.f);
     if (f.lowpass.on) lpA = OnePoleCoef(f.lowpass.At(0));
     if (f.highpass.on) hpA = OnePoleCoef(f.highpass.At(0));
   }
@@ -770,7 +772,7 @@ OscFn PickOsc(Wave w, bool glide, bool add) {
 class NoteRenderer {
  public:
   // withFilter false: the caller filters the whole track instead.
-  NoteRenderer(const Voice& v, bool withFilter) : inst_(v.inst), amp_(v.amp) {
+  NoteRenderer(const Voice& v, bool withFilter) : inst_(v.inst) {
     const Instrument& inst = *v.inst;
     count_ = inst.layers.size();
     for (size_t li = 0; li < count_; ++li) {
@@ -781,7 +783,7 @@ class NoteRenderer {
       s.length = LayerLength(l, v.gate);
       s.hasFilter = l.filter.On();
       if (s.hasFilter) s.filter.Init(l.filter);
-      s.gain = float(l.gain);
+      s.gain = float(l.gain) * v.amp;
       s.seed = Mix32((uint64_t(v.seed) << 8) ^ li);
       if (l.freq > 0)
         s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
@@ -789,7 +791,7 @@ class NoteRenderer {
         s.baseInc = MidiToHz(v.midi + l.transpose + l.detune / 100) / kRate;
       s.glide = l.wave != Wave::Noise && (l.sweepSemitones != 0 || l.vibratoDepth > 0);
       s.inc = s.baseInc * PitchRatio(Modulation(l, 0));
-      s.done = l.gain <= 0;
+      s.done = s.gain <= 0;
       s.add = PickOsc(l.wave, s.glide, true);
       s.set = PickOsc(l.wave, s.glide, false);
     }
@@ -801,16 +803,20 @@ class NoteRenderer {
   bool Render(float* out, int count) {
     while (count > 0) {
       if (used_ == kBlock) {
-        if (finished_ || !NextBlock()) return false;
+        if (finished_) return false;
+        // A whole block that fits goes straight into out; otherwise through block_.
+        if (count >= kBlock && !noteFilter_) {
+          if (!NextBlock(out, true)) return false;
+          out += kBlock;
+          count -= kBlock;
+          continue;
+        }
+        if (!NextBlock(block_, false)) return false;
         used_ = 0;
       }
       const int m = std::min(count, kBlock - used_);
       const float* src = block_ + used_;
-      if (m == kBlock) {  // the usual case, with a fixed count so it vectorises
-        for (int i = 0; i < kBlock; ++i) out[i] += amp_ * src[i];
-      } else {
-        for (int i = 0; i < m; ++i) out[i] += amp_ * src[i];
-      }
+      for (int i = 0; i < m; ++i) out[i] += src[i];
       out += m;
       count -= m;
       used_ += m;
@@ -819,13 +825,16 @@ class NoteRenderer {
   }
 
  private:
-  bool NextBlock() {
-    bool written = false;
+  // Renders the next block into dst: added to what is there when `add`, else written.
+  bool NextBlock(float* dst, bool add) {
+    bool written = add;
     double lastRatio = 1;
     const Layer* lastModLayer = nullptr;
+    bool any = false;
     for (size_t li = 0; li < count_; ++li) {
       LayerState& s = layers_[li];
       if (s.done) continue;
+      any = true;
       const Layer& l = *s.layer;
       double inc1 = s.baseInc;
       if (s.glide) {
@@ -844,27 +853,26 @@ class NoteRenderer {
         s.set(s, osc, inc1, e0, step);
         s.filter.Run(osc, kBlock, pos_);
         if (written) {
-          for (int i = 0; i < kBlock; ++i) block_[i] += osc[i];
+          for (int i = 0; i < kBlock; ++i) dst[i] += osc[i];
         } else {
-          for (int i = 0; i < kBlock; ++i) block_[i] = osc[i];
+          for (int i = 0; i < kBlock; ++i) dst[i] = osc[i];
         }
       } else {
-        (written ? s.add : s.set)(s, block_, inc1, e0, step);
+        (written ? s.add : s.set)(s, dst, inc1, e0, step);
       }
       written = true;
       if (s.env.Finished() || s.env.pos >= s.length) s.done = true;
     }
-    if (!written) {
+    if (!any) {
       finished_ = true;
       return false;
     }
-    if (noteFilter_) filter_.Run(block_, kBlock, pos_);
+    if (noteFilter_) filter_.Run(dst, kBlock, pos_);
     pos_ += kBlock;
     return true;
   }
 
   const Instrument* inst_;
-  float amp_;
   size_t count_ = 0;
   std::array<LayerState, kMaxLayers> layers_;
   bool noteFilter_ = false;
@@ -919,16 +927,21 @@ void MixNotes(const Clip& clip, std::vector<float>& mix) {
   alignas(16) float chunk[kChunk], trackChunk[kChunk];
   for (int64_t c0 = 0; c0 < total; c0 += kChunk) {
     const int k = int(std::min<int64_t>(kChunk, total - c0));
-    std::fill(chunk, chunk + kChunk, 0.f);
+    // Inside the clip, notes mix straight into it; a loop's overrun goes through
+    // `chunk` and is folded back onto the start.
+    const bool inside = c0 + k <= n;
+    float* target = inside ? mix.data() + c0 : chunk;
+    if (!inside) std::fill(chunk, chunk + kChunk, 0.f);
     for (TrackRun& run : runs) {
       if (run.playing.empty() && run.next == run.order.size() && (!run.filtered || run.quiet > kFilterRing))
         continue;
-      float* dst = chunk;
+      float* dst = target;
       if (run.filtered) {
         dst = trackChunk;
         std::fill(trackChunk, trackChunk + kChunk, 0.f);
       }
       // Notes still sounding from earlier chunks, then the ones starting in this one.
+      bool sounded = !run.playing.empty();
       for (size_t i = 0; i < run.playing.size();) {
         if (run.playing[i].Render(dst, k)) {
           ++i;
@@ -941,28 +954,31 @@ void MixNotes(const Clip& clip, std::vector<float>& mix) {
         const int offset = int(v.start - c0);
         NoteRenderer note(v, !run.filtered);
         if (note.Render(dst + offset, k - offset)) run.playing.push_back(note);
+        sounded = true;
       }
       if (!run.filtered) continue;
-      // The filter keeps ringing a little after the last note; past that it rests.
-      run.quiet = run.playing.empty() ? run.quiet + k : 0;
+      // The filter rings a little after the last note; once that has died it rests.
+      run.quiet = sounded ? 0 : run.quiet + k;
       if (run.quiet > kFilterRing + kChunk) {
         run.filter.Init(run.track->inst->filter);
         continue;
       }
       run.filter.Run(trackChunk, (k + 3) / 4 * 4, 0);
-      for (int i = 0; i < k; ++i) chunk[i] += trackChunk[i];
+      for (int i = 0; i < k; ++i) target[i] += trackChunk[i];
     }
-    // Fold onto the mix; only a loop runs past n.
-    int64_t at = c0 % n;
-    for (int i = 0; i < k;) {
+    if (inside) continue;
+    for (int i = 0; i < k;) {  // fold the overrun onto the start
+      const int64_t at = (c0 + i) % n;
       const int m = int(std::min<int64_t>(k - i, n - at));
       float* out = mix.data() + at;
       for (int j = 0; j < m; ++j) out[j] += chunk[i + j];
       i += m;
-      at = (at + m) % n;
     }
   }
 }
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 
 // What the level and the limiter need, gathered in one pass over the mix.
 struct Analysis {
@@ -991,27 +1007,37 @@ Analysis Analyse(const std::vector<float>& x, bool loop) {
       const int64_t begin = j * kBlock;
       const int k = int(std::min<int64_t>(kBlock, n - begin));
       const float* v = x.data() + begin;
-      int32_t m4[4] = {};
-      float s4[4] = {}, q4[4] = {};
+      float sumBlock = 0, squaresBlock = 0;
+      int32_t m = 0;
       if (k == kBlock) {
+        // Four lanes with the compiler's vector types (SSE, NEON): float sums cannot
+        // be vectorised by the compiler itself without reordering them.
+        F4 s4 = {0, 0, 0, 0}, q4 = s4;
+        I4 m4 = {0, 0, 0, 0};
         for (int i = 0; i < kBlock; i += 4) {
-          for (int l = 0; l < 4; ++l) {
-            m4[l] = std::max(m4[l], std::bit_cast<int32_t>(v[i + l]) & 0x7FFFFFFF);
-            s4[l] += v[i + l];
-            q4[l] += v[i + l] * v[i + l];
-          }
+          F4 f;
+          I4 bits;
+          std::memcpy(&f, v + i, sizeof f);
+          std::memcpy(&bits, v + i, sizeof bits);
+          bits &= 0x7FFFFFFF;
+          const I4 higher = bits > m4;
+          m4 = (bits & higher) | (m4 & ~higher);
+          s4 += f;
+          q4 += f * f;
         }
+        sumBlock = (s4[0] + s4[1]) + (s4[2] + s4[3]);
+        squaresBlock = (q4[0] + q4[1]) + (q4[2] + q4[3]);
+        m = std::max(std::max(m4[0], m4[1]), std::max(m4[2], m4[3]));
       } else {
         for (int i = 0; i < k; ++i) {
-          m4[0] = std::max(m4[0], std::bit_cast<int32_t>(v[i]) & 0x7FFFFFFF);
-          s4[0] += v[i];
-          q4[0] += v[i] * v[i];
+          m = std::max(m, std::bit_cast<int32_t>(v[i]) & 0x7FFFFFFF);
+          sumBlock += v[i];
+          squaresBlock += v[i] * v[i];
         }
       }
-      const int32_t m = std::max(std::max(m4[0], m4[1]), std::max(m4[2], m4[3]));
       a.blockPeak[size_t(j)] = std::bit_cast<float>(m);
-      sum += double(s4[0] + s4[1] + s4[2] + s4[3]);
-      squares += double(q4[0] + q4[1] + q4[2] + q4[3]);
+      sum += double(sumBlock);
+      squares += double(squaresBlock);
       count += k;
     }
     energy[size_t(h)] = std::max(0.0, squares - sum * sum / double(count));
