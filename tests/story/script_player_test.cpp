@@ -222,23 +222,27 @@ TEST_F(ScriptPlayer, PagesLinesAndNamesBeyondTheirBuffersStayInside) {
   std::string longPage = "@SP[1]";
   for (int i = 0; i < 1100; ++i) longPage += (i % 40 == 39) ? "@/" : "x";
   longPage += "@ED";
-  Play(longPage);
-  int pages = 1, typed = 0;
-  for (int guard = 0; guard < 10000 && dm().ScriptOn; ++guard) {
-    if (dm().ScriptStatus == DemoScript::kPageEnd) {
-      EXPECT_LE(dm().DstCount, DemoScript::kPageBytes);
-      const std::string page = Shown();
-      typed += int(std::count(page.begin(), page.end(), 'x'));
-      ++pages;
-      rig.PressNothing();
+  for (bool fastForward : {false, true}) {
+    Play(longPage);
+    int pages = 1, typed = 0;
+    for (int guard = 0; guard < 10000 && dm().ScriptOn; ++guard) {
+      rig.eng.Step();
+      if (dm().ScriptStatus == DemoScript::kPageEnd) {
+        EXPECT_LE(dm().DstCount, DemoScript::kPageBytes);
+        const std::string page = Shown();
+        typed += int(std::count(page.begin(), page.end(), 'x'));
+        ++pages;
+        rig.PressNothing();
+      } else if (fastForward && dm().ScriptStatus == DemoScript::kPausing) {
+        rig.PressNothing();
+      }
     }
-    rig.eng.Step();
+    const std::string last = Shown();
+    typed += int(std::count(last.begin(), last.end(), 'x'));
+    EXPECT_EQ(pages, 2) << fastForward;  // the full page turned instead of overflowing
+    EXPECT_EQ(typed, 1100 - 1100 / 40) << fastForward;
+    EXPECT_EQ(dm().DemoEndStatus, 1) << fastForward;
   }
-  const std::string last = Shown();
-  typed += int(std::count(last.begin(), last.end(), 'x'));
-  EXPECT_EQ(pages, 2);  // the full page turned instead of overflowing
-  EXPECT_EQ(typed, 1100 - 1100 / 40);
-  EXPECT_EQ(dm().DemoEndStatus, 1);
 
   // One line longer than its buffer in a box too wide to wrap: it breaks at the buffer.
   Play("@SP[1]" + std::string(300, 'y') + "@ED");

@@ -181,7 +181,7 @@ STAGE2 = {
                 "FX": thing("fx_impact", -240, 230, 0.7, pop=True)},
 }
 STAGE2["Scene22"]["Icon2"] = thing("prop_glove", -260, 120, 0.9, enter=(0, -80), dur=0.8)
-STAGE2["Scene20"]["A"]["y"] = -330  # sitting on the rug
+STAGE2["Scene20"]["A"]["y"] = -200  # sitting on the rug
 del STAGE2["Scene20"]["A"]["y_"]
 
 STAGE3 = {

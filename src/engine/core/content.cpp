@@ -280,11 +280,19 @@ const AudioClip* Content::Sound(const std::string& name) {
   std::string file = Path("sound/" + name + ".json");
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw ContentError(file + ": no such sound");
-  auto clip = std::make_unique<AudioClip>();
-  std::string error;
-  if (!LoadSoundFile(file, *clip, error)) throw ContentError(error);
-  clip->name = name;
-  return (sounds_[name] = std::move(clip)).get();
+  // Rendering is the slow part of loading; a file renders once per process (a second
+  // engine in the same process, as tests make, reuses it) unless it changed.
+  static std::map<std::string, std::pair<fs::file_time_type, std::shared_ptr<const AudioClip>>> rendered;
+  fs::file_time_type stamp = fs::last_write_time(file, ec);
+  auto& slot = rendered[file];
+  if (!slot.second || slot.first != stamp) {
+    auto clip = std::make_shared<AudioClip>();
+    std::string error;
+    if (!LoadSoundFile(file, *clip, error)) throw ContentError(error);
+    clip->name = name;
+    slot = {stamp, std::move(clip)};
+  }
+  return (sounds_[name] = slot.second).get();
 }
 
 void Content::LoadFonts() {

@@ -61,7 +61,7 @@ class Content {
   std::map<const Template*, Json> templateDocs_;
   std::map<std::string, std::unique_ptr<AnimationClip>> clips_;
   std::map<std::string, std::unique_ptr<AnimatorController>> controllers_;
-  std::map<std::string, std::unique_ptr<AudioClip>> sounds_;
+  std::map<std::string, std::shared_ptr<const AudioClip>> sounds_;
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
 };

@@ -487,8 +487,8 @@ inline float KeepIf(float x, bool keep) {
   return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & (0u - uint32_t(keep)));
 }
 
-// sin(2*pi*p) for p in [0, 1): folded to a quarter wave and a 9th-order polynomial
-// (error below 1e-5, i.e. -100 dB).
+// sin(2*pi*p) for p >= 0: folded to a quarter wave and a 9th-order polynomial (error
+// below 1e-5, i.e. -100 dB).
 inline float SinTurns(float p) {
   // p = 1/4 maps to w = 1/4 (the peak), p = 3/4 to w = -1/4 (the trough).
   float w = 0.25f - std::abs(Frac(p + 0.25f) - 0.5f);
@@ -677,24 +677,26 @@ void Oscillate(LayerState& s, float* out, double inc1, float e0, float step) {
     const double inc0 = s.inc, dInc = kGlide ? (inc1 - inc0) / kBlock : 0.0;
     const float fph = float(s.phase), finc = float(inc0), fd = float(dInc) * 0.5f;
     const float duty = float(s.layer->duty), dc = 2 * duty - 1;
+    // The phase in cycles from the block start, not wrapped: every wave below wraps
+    // its own offset phase, which saves a wrap per sample.
     auto phaseAt = [&](int i) {
       const float fi = float(i);
       float p = fph + fi * finc;
       if constexpr (kGlide) p += fd * (fi * (fi - 1.f));
-      return Frac(p);
+      return p;
     };
     for (int i = 0; i < kBlock; ++i) {
-      const float ph = phaseAt(i);
+      const float p = phaseAt(i);
       float v;
       if constexpr (W == Wave::Sine) {
-        v = SinTurns(ph);
+        v = SinTurns(p);
       } else if constexpr (W == Wave::Triangle) {
-        v = 1.f - 4.f * std::abs(Frac(ph + 0.25f) - 0.5f);  // starts at 0, rising
+        v = 1.f - 4.f * std::abs(Frac(p + 0.25f) - 0.5f);  // starts at 0, rising
       } else if constexpr (W == Wave::Saw) {
-        v = 2.f * Frac(ph + 0.5f) - 1.f;  // starts at a zero crossing
+        v = 2.f * Frac(p + 0.5f) - 1.f;  // starts at a zero crossing
       } else {
-        // +1 while ph < duty, then -1; the mean (2 duty - 1) is taken out.
-        v = 1.f - 2.f * float(int32_t(ph + 1.f - duty)) - dc;
+        // +1 while the phase is below duty, then -1; the mean (2 duty - 1) is taken out.
+        v = 1.f - 2.f * float(int32_t(Frac(p) + 1.f - duty)) - dc;
       }
       x[i] = v;
     }
@@ -723,16 +725,16 @@ void Oscillate(LayerState& s, float* out, double inc1, float e0, float step) {
       if constexpr (W == Wave::Saw) {
         for (uint64_t m = near(0.5); m; m &= m - 1) {
           const int i = std::countr_zero(m);
-          x[i] -= Blep(Frac(phaseAt(i) + 0.5f), idt);
+          x[i] -= Blep(Frac(phaseAt(i) + 0.5f), idt);  // the same phase as above
         }
       } else {
         for (uint64_t m = near(0.0); m; m &= m - 1) {  // rising edge at phase 0
           const int i = std::countr_zero(m);
-          x[i] += Blep(phaseAt(i), idt);
+          x[i] += Blep(Frac(phaseAt(i)), idt);
         }
         for (uint64_t m = near(1.0 - s.layer->duty); m; m &= m - 1) {  // falling at duty
           const int i = std::countr_zero(m);
-          x[i] -= Blep(Frac(phaseAt(i) + 1.f - duty), idt);
+          x[i] -= Blep(Frac(Frac(phaseAt(i)) + 1.f - duty), idt);
         }
       }
     }
