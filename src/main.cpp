@@ -16,7 +16,7 @@ const char* kUsage =
     "usage: orvelle [--headless] [--frames N] [--until SCENE[:N]] [--seed N] [--lang CODE]\n"
     "               [--screen WxH] [--input FILE] [--trace FILE|-] [--screenshot FRAME:FILE]\n"
     "               [--debug-menu] [--debug-text] [--autoplay] [--content DIR] [--check-content]\n"
-    "               [--fullscreen] [--scene NAME] [--help] [--version]\n"
+    "               [--autoplay-lose K] [--autoplay-give-up] [--fullscreen] [--scene NAME] [--help] [--version]\n"
     "\n"
     "  --headless          run without a window or sound device (fixed 1/fps frame time)\n"
     "  --frames N          stop after N frames\n"
@@ -30,6 +30,8 @@ const char* kUsage =
     "  --debug-menu        boot into the debug start menu\n"
     "  --debug-text        show the battle's debug labels\n"
     "  --autoplay          let the game play itself\n"
+    "  --autoplay-lose K   ...but lose stage K's first battle (then continue)\n"
+    "  --autoplay-give-up  ...and end the game on a continue screen\n"
     "  --content DIR       load the game's content from DIR\n"
     "  --check-content     load every piece of content, report the first problem, exit\n"
     "  --fullscreen        start in full screen (F11 toggles)\n"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   orv::EngineOptions opt;
   bool debugMenu = false, debugText = false, autoplay = false, checkContent = false, fullscreen = false;
   std::string jumpTo;
+  orv::AutoplayOptions bot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -125,6 +128,13 @@ int main(int argc, char** argv) {
       debugText = true;
     } else if (a == "--autoplay") {
       autoplay = true;
+    } else if (a == "--autoplay-lose") {
+      if (!value(v) || !ParseInt(v, n) || n < 1 || n > 5) return Fail("--autoplay-lose needs a stage 1-5, got \"" + v + "\"");
+      autoplay = true;
+      bot.loseStage = int(n);
+    } else if (a == "--autoplay-give-up") {
+      autoplay = true;
+      bot.giveUp = true;
     } else if (a == "--content") {
       if (!value(opt.contentDir)) return Fail("--content needs a folder");
     } else if (a == "--check-content") {
@@ -174,7 +184,7 @@ int main(int argc, char** argv) {
         first = false;
       };
     }
-    if (autoplay) engine->AddInputDriver(orv::MakeAutoplay());
+    if (autoplay) engine->AddInputDriver(orv::MakeAutoplay(bot));
     int status = engine->Run();
     return status;
   } catch (const orv::ContentError& e) {

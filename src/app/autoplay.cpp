@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_bot.h"  // battle bot hook (battle engineer)
+#include "app/public_vale_sc.h"
+#include "app/start_up.h"
+#include "battle/battle_bot.h"
+#include "battle/battle_main.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -20,9 +23,33 @@ constexpr int kTapInterval = 30;
 
 class Autoplay : public InputDriver {
  public:
+  explicit Autoplay(AutoplayOptions options) : options_(options) {}
+
   bool Drive(World& world, PointerState& pointer) override {
     ++frame_;
-    if (BattleBotDrive(world, pointer)) return true;  // battle bot hook: it plays while a battle is on
+    bool onContinue = world.IsSceneLoaded("DemoMainContinue");
+    if (onContinue) lost_ = true;
+    if (LosingThisBattle(world)) {
+      pointer.held = false;  // a battle lost the plain way: never touching the screen
+      return true;
+    }
+    if (BattleBotDrive(world, pointer)) return true;  // the battle has a bot of its own
+    if (onContinue && options_.giveUp) return TapWhenDue(world, pointer, {"End_BTN"});
+    return TapWhenDue(world, pointer, kForwardTags);
+  }
+
+ private:
+  bool LosingThisBattle(World& world) const {
+    if (options_.loseStage <= 0 || lost_ || !StartUp::PV) return false;
+    auto* pv = StartUp::PV->GetComponent<PublicValeSc>();
+    GameObject* battle = world.Find("BattleMain");  // the battle scenes' controller object
+    BattleMain* bm = battle ? battle->GetComponent<BattleMain>() : nullptr;
+    // Once she has lost, the bot taps on to the continue screen as a player would.
+    bool over = bm && int(bm->StageStatus) >= int(STAGE_STATUS::PLAYER_LOSE);
+    return pv && bm && !over && pv->StageCount + 1 == options_.loseStage;
+  }
+
+  bool TapWhenDue(World& world, PointerState& pointer, const std::vector<std::string>& tags) {
     if (holdFrames_ > 0) {
       --holdFrames_;
       pointer.held = true;
@@ -33,7 +60,7 @@ class Autoplay : public InputDriver {
     if (frame_ - lastTap_ < kTapInterval) return true;
     // Forward buttons first; otherwise a tap in the middle of the screen turns pages.
     at_ = {float(world.screen().width()) / 2, float(world.screen().height()) * 0.6f};
-    for (const std::string& tag : kForwardTags)
+    for (const std::string& tag : tags)
       if (ButtonCentre(world, tag, at_)) break;
     lastTap_ = frame_;
     holdFrames_ = 1;  // pressed this frame and the next, released after
@@ -52,6 +79,8 @@ class Autoplay : public InputDriver {
     return true;
   }
 
+  AutoplayOptions options_;
+  bool lost_ = false;
   long frame_ = 0;
   long lastTap_ = -kTapInterval;
   int holdFrames_ = 0;
@@ -60,6 +89,6 @@ class Autoplay : public InputDriver {
 
 }  // namespace
 
-std::unique_ptr<InputDriver> MakeAutoplay() { return std::make_unique<Autoplay>(); }
+std::unique_ptr<InputDriver> MakeAutoplay(AutoplayOptions options) { return std::make_unique<Autoplay>(options); }
 
 }  // namespace orv

@@ -6,6 +6,11 @@
 
 namespace orv {
 
-std::unique_ptr<InputDriver> MakeAutoplay();
+struct AutoplayOptions {
+  int loseStage = 0;    // 1-5: stand still through that stage's first battle, then continue
+  bool giveUp = false;  // on a continue screen, end the game instead of fighting again
+};
+
+std::unique_ptr<InputDriver> MakeAutoplay(AutoplayOptions options = {});
 
 }  // namespace orv

@@ -38,6 +38,9 @@ constexpr double kEndFade = 0.003;  // seconds: one-shots fade out over their la
 constexpr int64_t kFilterRing = 4410;
 // Notes are mixed in chunks of this many samples, so the working set stays in cache.
 constexpr int kChunk = 4096;
+// Bounds that keep a broken file from asking for hours of audio or millions of notes.
+constexpr double kMaxSeconds = 600;
+constexpr size_t kMaxVoices = 200000;
 // Instruments have a handful of layers; a fixed bound keeps notes off the heap.
 constexpr size_t kMaxLayers = 8;
 
@@ -209,9 +212,9 @@ void ParseLayerFields(const Json& obj, const std::string& path, Layer& layer) {
   ParseRamp(obj, path, "lowpass", layer.filter.lowpass);
   ParseRamp(obj, path, "highpass", layer.filter.highpass);
   if (auto it = obj.find("slope"); it != obj.end()) {
-    if (!it->is_number_integer() || (it->get<int>() != 6 && it->get<int>() != 12))
+    if (!it->is_number_integer() || (it->get<int64_t>() != 6 && it->get<int64_t>() != 12))
       Fail(Join(path, "slope"), "expected 6 or 12 (dB per octave), found " + Short(*it));
-    layer.filter.poles = it->get<int>() / 6;
+    layer.filter.poles = int(it->get<int64_t>() / 6);
   }
 }
 
@@ -298,9 +301,9 @@ uint32_t Mix32(uint64_t x) {  // splitmix64 finaliser
 std::vector<double> ParsePitch(const Json& v, const std::string& path) {
   std::vector<double> out;
   if (v.is_number_integer()) {
-    int m = v.get<int>();
+    const int64_t m = v.get<int64_t>();
     if (m < 0 || m > 127) Fail(path, "expected a MIDI note from 0 to 127, found " + Short(v));
-    out.push_back(m);
+    out.push_back(double(m));
     return out;
   }
   if (!v.is_string()) Fail(path, "expected a note name, MIDI number or \"x\", found " + Short(v));
@@ -380,8 +383,13 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
   if (!nj->is_array()) Fail(np, "expected an array of notes, found " + Short(*nj));
   const char* shape = clip.tempo ? "expected [beat, pitch, length] or [beat, pitch, length, velocity]"
                                  : "expected [time, pitch, length] or [time, pitch, length, velocity]";
-  int repeats = 1;
-  if (every > 0) repeats = std::max(0, int(std::ceil((until - start) / every - 1e-9)));
+  int64_t repeats = 1;
+  if (every > 0) {
+    const double count = std::ceil((until - start) / every - 1e-9);
+    if (count > double(kMaxVoices))
+      Fail(Join(path, "every"), "repeats more than " + std::to_string(kMaxVoices) + " times");
+    repeats = std::max<int64_t>(0, int64_t(count));
+  }
 
   for (size_t i = 0; i < nj->size(); ++i) {
     std::string p = Index(np, i);
@@ -393,6 +401,8 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
     std::vector<double> pitches = ParsePitch(n[1], Index(p, 1));
     double len = Positive(n[2], Index(p, 2), 1e5);
     double velocity = n.size() == 4 ? Number(n[3], Index(p, 3), 0, 1) : 1.0;
+    if ((start + time) * clip.unit > kMaxSeconds || len * clip.unit > kMaxSeconds)
+      Fail(p, "more than " + Fmt(kMaxSeconds) + " seconds long or late");
     if (every == 0 && clip.length >= 0 && start + time >= clip.length)
       Fail(p, "starts at " + Fmt(start + time) + ", at or after the clip's end (" +
                   Fmt(clip.length) + ")");
@@ -401,7 +411,7 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
       if (pitches.empty() && inst.layers[li].Pitched())
         Fail(Index(p, 1), "\"x\" needs a noise instrument or a layer with a fixed \"freq\"");
     }
-    for (int r = 0; r < repeats; ++r) {
+    for (int64_t r = 0; r < repeats; ++r) {
       double at = start + r * every + time;
       if (until >= 0 && at >= until) continue;
       int64_t s0 = int64_t(std::llround(at * clip.unit * kRate));
@@ -417,6 +427,8 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
         v.seed = Mix32((uint64_t(clip.seed) << 40) ^ (uint64_t(trackIndex) << 32) ^
                        (uint64_t(i) << 16) ^ (uint64_t(r) << 4) ^ c);
         if (v.amp > 0) clip.voices.push_back(v);
+        if (clip.voices.size() > kMaxVoices)
+          Fail(p, "more than " + std::to_string(kMaxVoices) + " notes in the clip");
       }
     }
   }
@@ -433,10 +445,10 @@ Clip ParseClip(const Json& doc) {
     clip.unit = 60.0 / Number(doc["bpm"], "bpm", 20, 400);
     if (!doc.contains("beats")) Fail("beats", "missing (a clip with a tempo needs its length in beats)");
     if (doc.contains("seconds")) Fail("seconds", "not allowed with \"bpm\"; give \"beats\"");
-    clip.length = Positive(doc["beats"], "beats", 4096);
+    clip.length = Positive(doc["beats"], "beats", kMaxSeconds / clip.unit);
   } else {
     if (doc.contains("beats")) Fail("beats", "needs \"bpm\"; without a tempo, give \"seconds\"");
-    if (doc.contains("seconds")) clip.length = Positive(doc["seconds"], "seconds", 600);
+    if (doc.contains("seconds")) clip.length = Positive(doc["seconds"], "seconds", kMaxSeconds);
   }
   if (doc.contains("loop")) {
     if (!doc["loop"].is_boolean()) Fail("loop", "expected true or false, found " + Short(doc["loop"]));
@@ -774,7 +786,7 @@ OscFn PickOsc(Wave w, bool glide, bool add) {
 class NoteRenderer {
  public:
   // withFilter false: the caller filters the whole track instead.
-  NoteRenderer(const Voice& v, bool withFilter) : inst_(v.inst) {
+  NoteRenderer(const Voice& v, bool withFilter) {
     const Instrument& inst = *v.inst;
     count_ = inst.layers.size();
     for (size_t li = 0; li < count_; ++li) {
@@ -874,7 +886,6 @@ class NoteRenderer {
     return true;
   }
 
-  const Instrument* inst_;
   size_t count_ = 0;
   std::array<LayerState, kMaxLayers> layers_;
   bool noteFilter_ = false;
@@ -1103,6 +1114,7 @@ void Render(const Clip& clip, AudioClip& out) {
     n = int64_t(std::llround(clip.length * clip.unit * kRate));
   } else {
     for (const Voice& v : clip.voices) n = std::max(n, v.start + VoiceLength(v));
+    n = std::min(n, int64_t(kMaxSeconds * kRate));
   }
   if (n <= 0) Fail("", "the clip is empty (no notes and no length)");
   std::vector<float> mix(size_t(n), 0.f);
