@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, WholeRunLanguage,
                          ::testing::Values(LanguageCase{"ja", 0}, LanguageCase{"en", 1}, LanguageCase{"zh-Hant", 2},
                                            LanguageCase{"zh-Hans", 3}, LanguageCase{"ko", 4}, LanguageCase{"fr", 5},
                                            LanguageCase{"de", 1}),
-                         [](const auto& info) {
-                           std::string n = info.param.lang;
+                         [](const ::testing::TestParamInfo<LanguageCase>& param) {
+                           std::string n = param.param.lang;
                            std::replace(n.begin(), n.end(), '-', '_');
                            return n;
                          });
