@@ -25,3 +25,19 @@ time_runs() {
 time_runs "start to first frame, headless" ./build/release/orvelle --headless --frames 1
 time_runs "start to first frame, window (dummy video, software renderer)" \
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
+# A whole game played by the autoplay, headless: frames per second as a multiple of
+# real time at 60 fps, and the peak resident memory.
+t0=$(date +%s%N)
+./build/release/orvelle --headless --autoplay --until StartUp:2 --trace /tmp/orvelle-bench-trace.jsonl >/dev/null 2>&1
+t1=$(date +%s%N)
+exitline=$(tail -n 1 /tmp/orvelle-bench-trace.jsonl)
+frames=$(echo "$exitline" | sed -E 's/.*"frames":([0-9]+).*/\1/')
+rss=$(echo "$exitline" | sed -E 's/.*"peakRssKb":([0-9]+).*/\1/')
+ms=$(( (t1 - t0) / 1000000 ))
+echo "whole autoplay run, headless: $frames frames in $ms ms = $(( frames * 1000 / (ms > 0 ? ms : 1) )) fps = $(( frames * 1000 / 60 / (ms > 0 ? ms : 1) ))x real time; peak RSS ${rss} kB"
+t0=$(date +%s%N)
+env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --autoplay \
+  --until StartUp:2 --trace /tmp/orvelle-bench-trace.jsonl >/dev/null 2>&1
+t1=$(date +%s%N)
+rss=$(tail -n 1 /tmp/orvelle-bench-trace.jsonl | sed -E 's/.*"peakRssKb":([0-9]+).*/\1/')
+echo "whole autoplay run, rendered at 1280x720 (software, paced at 60 fps): $(( (t1 - t0) / 1000000 )) ms; peak RSS ${rss} kB"

@@ -32,9 +32,12 @@ TEST(E2E, HeadlessBootPlaysTheLogoFadesAndReachesTheTitle) {
 }
 
 TEST(E2E, SameSeedAndInputGiveTheSameTraceByteForByte) {
-  auto a = RunGame({"--headless", "--frames", "240", "--seed", "7"});
-  auto b = RunGame({"--headless", "--frames", "240", "--seed", "7"});
+  auto a = RunGame({"--headless", "--autoplay", "--frames", "2500", "--seed", "7"});
+  auto b = RunGame({"--headless", "--autoplay", "--frames", "2500", "--seed", "7"});
   ASSERT_EQ(a.exitStatus, 0);
+  // The exit line also reports the memory the process used: a measurement, not the run.
+  for (auto* run : {&a, &b}) run->trace.back().erase("peakRssKb");
+  ASSERT_GT(a.trace.size(), 60u);  // a battle is in it
   EXPECT_EQ(a.trace, b.trace);
 }
 

@@ -94,6 +94,25 @@ TEST_F(StaffRoll, OnlyATapAfterMoreThanTwoSecondsAtRestLeavesForTheBoot) {
   EXPECT_TRUE(rig.StepUntilScene("StartUp"));
 }
 
+TEST(StaffRollScreens, ADragMovesThePlaneByTheFingersDistanceInWorldUnits) {
+  struct Case {
+    int w, h;
+    float units;  // for a drag of 100 pixels up
+  } cases[] = {{1280, 720, 150}, {1920, 1080, 100}, {2340, 1080, 100}};
+  for (const Case& c : cases) {
+    StoryRig rig("en", c.w, c.h);
+    rig.Enter("StaffRoll", 2, 4);
+    auto* sr = rig.world().Find("Roll")->GetComponent<StaffRollSC>();
+    for (int i = 0; i < 200 && sr->FadeStatus != StaffRollSC::kRunning; ++i) rig.eng.Step();
+    rig.eng.Press(float(c.w) / 2, float(c.h) / 2);
+    rig.eng.Step();
+    const float held = sr->Pos.y;
+    rig.eng.Hold(float(c.w) / 2, float(c.h) / 2 - 100);
+    rig.eng.Step();
+    EXPECT_NEAR(sr->Pos.y - held, c.units, 1e-3) << c.w << "x" << c.h;
+  }
+}
+
 // ---- the ending's movers -----------------------------------------------------------------
 
 nlohmann::json Camera() { return {{"name", "Main Camera"}, {"components", {{{"type", "Camera"}}}}}; }

@@ -2,7 +2,9 @@
 // continue window, the tea break and its ad, the skip button, and the scene each leaves to.
 #include <gtest/gtest.h>
 
+#include "app/animation_event.h"
 #include "app/loading_scene.h"
+#include "platform/audio.h"
 #include "platform/animator.h"
 #include "story/zurode_main.h"
 #include "story_rig.h"
@@ -117,6 +119,21 @@ TEST(StoryFlow, TheTeaBreakLeavesOnlyByItsEndButtonForTheThirdStory) {
   EXPECT_EQ(rig.pv().StageCount, 2);
   EXPECT_EQ(rig.pv().DemoNo, 0);
   EXPECT_EQ(rig.story().ScriptID, "st3_1");
+}
+
+TEST(StoryFlow, TheIllustrationsSoundsPlayOnTheScenesSoundPlayer) {
+  StoryRig rig;
+  rig.Enter("DemoMain", 0, 1);
+  rig.RunUntilRunning();
+  DemoScript& dm = rig.story();
+  ASSERT_NE(dm.Aev, nullptr);
+  EXPECT_EQ(dm.Aev->AdcObj, dm.AudioObj);
+  auto sources = dm.AudioObj->GetComponents<AudioSource>();
+  ASSERT_GE(sources.size(), 2u);
+  const int before = sources[1]->oneShots;
+  dm.ani->Play("Scene26", 0, 0);  // the elder sister's slap
+  rig.eng.Step(6);
+  EXPECT_EQ(sources[1]->oneShots, before + 1);
 }
 
 TEST(StoryFlow, SkippingTheLastWinStoryLoadsTheStaffRollWithoutAFade) {

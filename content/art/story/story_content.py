@@ -57,6 +57,7 @@ def keys_move(v, d, dur):
 
 def state_clip(look, length=1.0):
     tracks = []
+    events = [{"time": t, "function": fn, "int": n} for t, fn, n in look.get("_events", [])]
     for name, _size, _order in SLOTS:
         spec = look.get(name)
         if spec is None:
@@ -92,7 +93,10 @@ def state_clip(look, length=1.0):
         else:
             ka = [[0, spec.get("a", 1)]]
         tracks.append({"path": name, "property": "alpha", "keys": ka})
-    return {"length": length, "tracks": tracks}
+    clip = {"length": length, "tracks": tracks}
+    if events:
+        clip["events"] = events
+    return clip
 
 
 def template(name, controller, extra_children=(), extra_components=()):
@@ -178,7 +182,7 @@ STAGE2 = {
     # "Ow!" - the elder sister's backhand finds the younger
     "Scene26": {"BG": bg("bg_hall"), "Lines": thing("fx_speedlines", 0, 0, fade=0.1),
                 "A": stand("lisette_hurt", -220, 0.78, shake=True), "C": stand("odile_slap", 260, 0.95),
-                "FX": thing("fx_impact", -240, 230, 0.7, pop=True)},
+                "FX": thing("fx_impact", -240, 230, 0.7, pop=True), "_events": [(0.05, "SetSE", 1)]},
 }
 STAGE2["Scene22"]["Icon2"] = thing("prop_glove", -260, 120, 0.9, enter=(0, -80), dur=0.8)
 STAGE2["Scene20"]["A"]["y"] = -200  # sitting on the rug
@@ -225,7 +229,7 @@ STAGE4 = {
     # "...but the hand goes first!"
     "Scene47": {"BG": bg("bg_salon"), "Lines": thing("fx_speedlines", 0, 0),
                 "Close": close("virl_slap", -160, pop=True), "FX": thing("fx_impact", 360, 240, 0.9, pop=True),
-                "Flash": thing("", 0, 0, flash=0.3)},
+                "Flash": thing("", 0, 0, flash=0.3), "_events": [(0.05, "SetSE", 2)]},
 }
 
 STAGE5 = {
@@ -244,7 +248,8 @@ STAGE5 = {
                 "Close2": close("clotilde_smug", 470, enter=(700, 0), dur=0.6)},
     # ...and the bell
     "Scene54": {"BG": bg("fx_go"), "Close": close("virl_slap", -380, pop=True),
-                "Close2": close("clotilde_raise", 380, pop=True), "Flash": thing("", 0, 0, flash=0.5)},
+                "Close2": close("clotilde_raise", 380, pop=True), "Flash": thing("", 0, 0, flash=0.5),
+                "_events": [(0.05, "SetSE", 2)]},
 }
 
 # The ending: all six at one table, cheeks rosy, bread passed round.
@@ -381,7 +386,8 @@ def button(name, tag, pos, key):
 def audio(clips):
     return {"name": "Audio", "components": [{"type": "AudioSource"}, {"type": "AudioSource"}, {"type": "AudioSource"},
                                             {"type": "AudioSource"},
-                                            {"type": "AudioControllor", "BGM_Clip": clips, "SE_Clip": ["se_button"]}]}
+                                            {"type": "AudioControllor", "BGM_Clip": clips,
+                                             "SE_Clip": ["se_page", "se_slap_hit", "se_slap_critical"]}]}
 
 
 def story_scene(name, clips, canvas_extra=(), objects_before=(), controller_extra=None):

@@ -247,11 +247,22 @@ int Engine::Run() {
   return 0;
 }
 
+namespace {
+// The process's peak resident memory in kilobytes (Linux), or 0 when unknown.
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+}  // namespace
+
 void Engine::Finish(const std::string& reason) {
   if (finished_) return;
   finished_ = true;
   video_->FlushScreenshots();
-  world_->Trace("exit", {{"frames", world_->frame()}, {"reason", reason}});
+  world_->Trace("exit", {{"frames", world_->frame()}, {"reason", reason}, {"peakRssKb", PeakResidentKb()}});
   if (traceOut_.is_open()) traceOut_.flush();
   std::cout.flush();
 }

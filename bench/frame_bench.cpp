@@ -1,0 +1,112 @@
+// Frame costs of the game's busiest moments, headless (the rules only) and rendered at
+// 1920x1080 on the software renderer; and the heap allocations of a steady frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/autoplay.h"
+#include "app/game_components.h"
+#include "app/start_up.h"
+#include "battle/battle_main.h"
+#include "engine/core/engine.h"
+
+// Every allocation of the process is counted, so a benchmark can report a frame's.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using orv::Engine;
+
+// An engine playing the game by itself from the boot. `rendered` draws every frame in a
+// window on the dummy video driver with the software renderer.
+std::unique_ptr<Engine> PlayingEngine(bool rendered) {
+  orv::RegisterGameComponents();
+  orv::ResetGameStatics();
+  orv::EngineOptions o;
+  o.headless = !rendered;
+  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
+  o.lang = "en";
+  o.screenW = 1920;
+  o.screenH = 1080;
+  if (rendered) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+  std::string error;
+  auto e = Engine::Create(o, error);
+  if (!e) throw std::runtime_error(error);
+  e->AddInputDriver(orv::MakeAutoplay());
+  e->Boot();
+  return e;
+}
+
+orv::BattleMain* Battle(Engine& e) {
+  orv::GameObject* o = e.world().Find("BattleMain");
+  return o ? o->GetComponent<orv::BattleMain>() : nullptr;
+}
+
+// Runs frames until `ready` holds (or gives up after a long while).
+template <class F>
+bool RunUntil(Engine& e, F ready, int limit = 20000) {
+  for (int i = 0; i < limit; ++i) {
+    if (ready()) return true;
+    e.Frame();
+  }
+  return false;
+}
+
+bool Swiping(Engine& e) {
+  auto* bm = Battle(e);
+  return bm && bm->StageStatus == orv::STAGE_STATUS::PLAYER_TURN && bm->PlayerStatus == orv::P_TURN::PLAYER_SYIPE;
+}
+bool Rushing(Engine& e) {
+  auto* bm = Battle(e);
+  return bm && bm->piyo_flg;
+}
+bool Typing(Engine& e) { return e.world().IsSceneLoaded("DemoMain") && e.world().frame() % 7 == 0; }
+
+// Times frames that land in the wanted moment; the bot moves the game on between them.
+template <class F>
+void FramesIn(benchmark::State& state, bool rendered, F moment) {
+  auto e = PlayingEngine(rendered);
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!moment(*e) && !RunUntil(*e, [&] { return moment(*e); })) {
+      e = PlayingEngine(rendered);
+      RunUntil(*e, [&] { return moment(*e); });
+    }
+    long long before = gAllocations.load();
+    state.ResumeTiming();
+    e->Frame();
+    state.PauseTiming();
+    allocations += gAllocations.load() - before;
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
+}
+
+void BM_BattleFrameDuringSwipe(benchmark::State& s) { FramesIn(s, false, Swiping); }
+void BM_BattleFrameDuringRush(benchmark::State& s) { FramesIn(s, false, Rushing); }
+void BM_StoryTypingFrame(benchmark::State& s) { FramesIn(s, false, Typing); }
+void BM_RenderedBattleFrame1080p(benchmark::State& s) { FramesIn(s, true, Swiping); }
+void BM_RenderedRushFrame1080p(benchmark::State& s) { FramesIn(s, true, Rushing); }
+
+BENCHMARK(BM_BattleFrameDuringSwipe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameDuringRush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryTypingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderedBattleFrame1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedRushFrame1080p)->Unit(benchmark::kMillisecond);
+
+}  // namespace
