@@ -10,7 +10,6 @@
 #include "battle_view/console_sc.h"
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/score_controllor.h"
-#include "battle_view/score_draw.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
 

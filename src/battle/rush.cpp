@@ -11,7 +11,6 @@
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/line_calculate_sc.h"
 #include "battle_view/score_controllor.h"
-#include "battle_view/score_draw.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
 

@@ -221,9 +221,15 @@ TEST(SynthRender, LevelSetsLoudnessAndPeaksStayUnderTheCeiling) {
   // -3 dBFS RMS cannot be had under a -1 dBFS peak: the clip gets as loud as the
   // limiter allows and no louder.
   const AudioClip loud = render(-3);
+  const int ceiling = int(kSynthPeakCeiling * 32767);
   EXPECT_LT(20 * std::log10(Rms(loud) / 32767), -4);
-  EXPECT_GE(Peak(loud), 0.97 * kSynthPeakCeiling * 32767);
-  EXPECT_LE(Peak(loud), kSynthPeakCeiling * 32767 + 1);
+  EXPECT_GE(Peak(loud), 0.97 * ceiling);
+  EXPECT_LE(Peak(loud), ceiling + 1);
+  // Limited, not clipped: a clipped wave sits flat against the ceiling.
+  size_t flat = 0;
+  for (size_t i = 1; i < loud.samples.size(); ++i)
+    flat += std::abs(int(loud.samples[i])) >= ceiling && std::abs(int(loud.samples[i - 1])) >= ceiling;
+  EXPECT_LT(flat, loud.samples.size() / 1000);
 }
 
 }  // namespace

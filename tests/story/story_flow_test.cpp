@@ -131,6 +131,7 @@ TEST(StoryFlow, TheIllustrationsSoundsPlayOnTheScenesSoundPlayer) {
   auto sources = dm.AudioObj->GetComponents<AudioSource>();
   ASSERT_GE(sources.size(), 2u);
   const int before = sources[1]->oneShots;
+  dm.enabled = false;  // no page of its own plays a state meanwhile
   dm.ani->Play("Scene26", 0, 0);  // the elder sister's slap
   rig.eng.Step(6);
   EXPECT_EQ(sources[1]->oneShots, before + 1);

@@ -59,39 +59,39 @@ def state_clip(look, length=1.0):
     tracks = []
     events = [{"time": t, "function": fn, "int": n} for t, fn, n in look.get("_events", [])]
     for name, _size, _order in SLOTS:
-        spec = look.get(name)
-        if spec is None:
+        slot_look = look.get(name)
+        if slot_look is None:
             tracks.append({"path": name, "property": "active", "keys": [[0, False]]})
             continue
         tracks.append({"path": name, "property": "active", "keys": [[0, True]]})
-        if spec.get("sp"):
-            tracks.append({"path": name, "property": "sprite", "keys": [[0, ART + spec["sp"] + ".svg"]]})
-        x, y, s = spec.get("x", 0), spec.get("y", 0), spec.get("s", 1.0)
-        dx, dy = spec.get("enter", (0, 0))
-        dur = spec.get("dur", 0.45)
+        if slot_look.get("sp"):
+            tracks.append({"path": name, "property": "sprite", "keys": [[0, ART + slot_look["sp"] + ".svg"]]})
+        x, y, s = slot_look.get("x", 0), slot_look.get("y", 0), slot_look.get("s", 1.0)
+        dx, dy = slot_look.get("enter", (0, 0))
+        dur = slot_look.get("dur", 0.45)
         kx = keys_move(x, dx, dur)
         ky = keys_move(y, dy, dur)
-        if spec.get("hop"):  # two little hops on the spot
+        if slot_look.get("hop"):  # two little hops on the spot
             ky = [[0, y], [0.12, y + 40], [0.24, y], [0.36, y + 28], [0.48, y]]
-        if spec.get("shake"):
+        if slot_look.get("shake"):
             kx = [[0, x], [0.05, x + 24], [0.1, x - 24], [0.15, x + 16], [0.2, x - 16], [0.25, x + 8], [0.3, x]]
-        if spec.get("drift"):
-            kx = [[0, x], [length, x + spec["drift"]]]
+        if slot_look.get("drift"):
+            kx = [[0, x], [length, x + slot_look["drift"]]]
         tracks.append({"path": name, "property": "position.x", "keys": kx})
         tracks.append({"path": name, "property": "position.y", "keys": ky})
-        if spec.get("pop"):
+        if slot_look.get("pop"):
             ks = [[0, s * 0.5], [0.14, s * 1.12], [0.24, s]]
-        elif spec.get("zoom"):
-            ks = [[0, s], [length, s * spec["zoom"]]]
+        elif slot_look.get("zoom"):
+            ks = [[0, s], [length, s * slot_look["zoom"]]]
         else:
             ks = [[0, s]]
         tracks.append({"path": name, "property": "scale.xy", "keys": ks})
-        if spec.get("flash"):
-            ka = [[0, 1], [spec["flash"], 0]]
-        elif spec.get("fade"):
-            ka = [[0, 0], [spec["fade"], spec.get("a", 1)]]
+        if slot_look.get("flash"):
+            ka = [[0, 1], [slot_look["flash"], 0]]
+        elif slot_look.get("fade"):
+            ka = [[0, 0], [slot_look["fade"], slot_look.get("a", 1)]]
         else:
-            ka = [[0, spec.get("a", 1)]]
+            ka = [[0, slot_look.get("a", 1)]]
         tracks.append({"path": name, "property": "alpha", "keys": ka})
     clip = {"length": length, "tracks": tracks}
     if events:
