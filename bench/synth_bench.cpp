@@ -34,9 +34,13 @@ void BM_SynthesizeMusic(benchmark::State& state, const std::string& name) {
       benchmark::Counter(clip.length(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, staffroll, std::string("bgm_staffroll"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, battle, std::string("bgm_battle"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, title, std::string("bgm_title"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, slap, std::string("se_slap_critical"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SynthesizeMusic, staffroll, std::string("bgm_staffroll"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeMusic, battle, std::string("bgm_battle"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeMusic, title, std::string("bgm_title"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeMusic, slap, std::string("se_slap_critical"))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@ class FadeControllor : public Component {
   std::vector<const AnimationClip*> aclip;  // entry s names the state played for code s
 
   void Awake() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
   void SetFade(int s);
   bool GetFadeEnd() const;
 

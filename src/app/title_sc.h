@@ -38,6 +38,7 @@ class TitleSc : public Component {
 
   void Start() override;
   void Update() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
   // Opens the player's mail application with the inquiry filled in; the title stays in
   // its menu whether or not anything could open it.
   void OpenMailer();

@@ -201,6 +201,7 @@ class BattleMain : public Component {
   void Awake() override;       // set-up
   void Update() override;      // the top-level machine
   void LateUpdate() override;  // the face change
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 
   // ---- swipe tools ---------------------------------------------------------------------------
   Vec3 PointerWorld() const;

@@ -27,6 +27,7 @@ class ConsoleSc : public Component {
 
   void Awake() override;
   void Update() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
   // a: HP per icon, n: starting HP. n = 0 only stops a running appearance.
   void Icon_Init(float a, float n);
   // n: current HP; 0 plays the lost state on every icon.

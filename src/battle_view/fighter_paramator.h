@@ -52,6 +52,7 @@ class PlayerParamator : public Component {
   AnimationBase WinRush_A_n;
 
   static void DeclareFields(Fields<PlayerParamator>& f);
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 };
 
 class EnemyParamator : public Component {
@@ -101,6 +102,7 @@ class EnemyParamator : public Component {
   AnimationBase TodomeLose_A_n;
 
   static void DeclareFields(Fields<EnemyParamator>& f);
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 };
 
 // HP band 0..3 of a fighter at HP `hp` against the reference maximum `maxHp`: the first

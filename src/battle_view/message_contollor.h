@@ -1,6 +1,8 @@
 #pragma once
 // The message banner: plays its start, rush, win and lose states on the banner's own
 // animator. The HUD (UI_Contollor) is the only caller.
+#include <vector>
+
 #include "platform/animator.h"
 #include "platform/fields.h"
 
@@ -20,6 +22,7 @@ class MessageContollor : public Component {
   void SetMesSpeed(float s);
 
   static void DeclareFields(Fields<MessageContollor>&) {}
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 
  private:
   void PlayState(const char* state);

@@ -27,6 +27,7 @@ class Result_sc : public Component {
 
   void Start() override;
   void Update() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 
   static void DeclareFields(Fields<Result_sc>& f) {
     f.Add("ani", &Result_sc::ani).Add("txt", &Result_sc::txt).Add("P_Win", &Result_sc::P_Win);

@@ -82,6 +82,7 @@ class UI_Contollor : public Component {
   void TapButtonESet();  // off screen
 
   static void DeclareFields(Fields<UI_Contollor>& f);
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 };
 
 // The capture button's parent: a canvas whose local unit is half a screen pixel, so the

@@ -126,6 +126,9 @@ class Component {
   virtual void OnDestroy() {}
   // An animation event that names a function; components that have it answer true.
   virtual bool OnAnimationEvent(const std::string& /*function*/, int /*param*/) { return false; }
+  // --check-content: after its fields are filled (nothing woken), a component adds a line
+  // for every state, clip, object or sound index its code names that the content lacks.
+  virtual void CheckAuthoredContent(std::vector<std::string>& /*problems*/) const {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const { return owner_->transform; }

@@ -53,6 +53,11 @@ class World {
   virtual GameObject* FindById(uint64_t id) const = 0;
   // Looks a template up by name (content/templates/<name>.json); null when missing.
   virtual const Template* FindTemplate(const std::string& name) = 0;
+  // Content checks: whether a scene file exists, and the controller of the Animator a
+  // copy of `tmpl` would carry on its root (or, with inChildren, the first one below it
+  // as GetComponentInChildren finds it) without building the copy. Null when none.
+  virtual bool SceneExists(const std::string& name) const = 0;
+  virtual const AnimatorController* TemplateAnimator(const Template* tmpl, bool inChildren) = 0;
 
   // Facilities.
   virtual const Input& input() const = 0;

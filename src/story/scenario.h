@@ -37,6 +37,8 @@ class ScenarioBase : public Component {
     f.Add("ScenarioSet", &ScenarioBase::ScenarioSet).Add("TeabreakObject", &ScenarioBase::TeabreakObject);
     f.Add("TeabreakScriptID", &ScenarioBase::TeabreakScriptID);
   }
+  // The five stages, their battle scenes, and every illustration state the stories play.
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 };
 
 // On the persistent scenario-list object; the game plays Scenario[0].

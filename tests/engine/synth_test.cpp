@@ -1,6 +1,7 @@
 #include "engine/core/synth.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -46,8 +45,8 @@ TEST(SynthNoteNames, MapToMidiNumbersAndEqualTemperament) {
     double hz;
   };
   const Case cases[] = {
-      {"A4", 69, 440.0},     {"C4", 60, 261.6256}, {"F#3", 54, 184.9972}, {"Bb5", 82, 932.3275},
-      {"e2", 40, 82.4069},   {"Cb4", 59, 246.9417}, {"B#3", 60, 261.6256}, {"C-1", 0, 8.1758},
+      {"A4", 69, 440.0},     {"C4", 60, 261.6256},   {"F#3", 54, 184.9972}, {"Bb5", 82, 932.3275},
+      {"e2", 40, 82.4069},   {"Cb4", 59, 246.9417},  {"B#3", 60, 261.6256}, {"C-1", 0, 8.1758},
       {"G9", 127, 12543.85}, {"Ebb4", 62, 293.6648},
   };
   for (const Case& c : cases) {
@@ -60,8 +59,8 @@ TEST(SynthNoteNames, MapToMidiNumbersAndEqualTemperament) {
 }
 
 TEST(SynthNoteNames, RejectsAnythingElse) {
-  for (const char* bad : {"", "H4", "C", "#4", "4", "C#", "C44", "C4x", " C4", "C###4", "C-2", "G#9",
-                          "Cb-1", "x"}) {
+  for (const char* bad :
+       {"", "H4", "C", "#4", "4", "C#", "C44", "C4x", " C4", "C###4", "C-2", "G#9", "Cb-1", "x"}) {
     EXPECT_FALSE(ParseNoteName(bad).has_value()) << '"' << bad << '"';
   }
 }
@@ -80,10 +79,12 @@ TEST(SynthErrors, NameTheJsonPathAndWhatWasExpected) {
     const char* message;
   };
   const Case cases[] = {
-      {Doc(sine, R"([[0, "C4", 1], [1, "C4"]])"), "tracks[0].notes[1]: expected [beat, pitch, length]"},
+      {Doc(sine, R"([[0, "C4", 1], [1, "C4"]])"),
+       "tracks[0].notes[1]: expected [beat, pitch, length]"},
       {Doc(sine, R"([[0, "H4", 1]])"), "tracks[0].notes[0][1]: not a note name: \"H4\""},
       {Doc(sine, R"([[0, "x", 1]])"), "tracks[0].notes[0][1]: \"x\" needs a noise instrument"},
-      {Doc(sine, R"([[8, "C4", 1]])"), "tracks[0].notes[0]: starts at 8, at or after the clip's end"},
+      {Doc(sine, R"([[8, "C4", 1]])"),
+       "tracks[0].notes[0]: starts at 8, at or after the clip's end"},
       {Doc(sine, R"([[0, "C4", 1, 1.5]])"), "tracks[0].notes[0][3]: expected a number from 0 to 1"},
       {Doc(R"({"wave": "sawtooth"})", "[]"), "tracks[0].instrument.wave: expected \"sine\""},
       {Doc(R"({"wave": "sine", "atack": 0.1})", "[]"), "tracks[0].instrument.atack: unknown key"},
@@ -105,7 +106,8 @@ TEST(SynthErrors, NameTheJsonPathAndWhatWasExpected) {
 }
 
 TEST(SynthErrors, LoadSoundFileNamesTheFile) {
-  const fs::path dir = fs::temp_directory_path() / ("orvelle_synth_test_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("orvelle_synth_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   struct Case {
     const char* file;
@@ -113,7 +115,9 @@ TEST(SynthErrors, LoadSoundFileNamesTheFile) {
     const char* message;
   };
   const Case cases[] = {
-      {"bad_note.json", "// a comment is fine\n{\"seconds\": 1, \"tracks\": [{\"instrument\": {\"wave\": \"sine\"}, \"notes\": [[0, 60]]}]}",
+      {"bad_note.json",
+       "// a comment is fine\n{\"seconds\": 1, \"tracks\": [{\"instrument\": {\"wave\": \"sine\"}, "
+       "\"notes\": [[0, 60]]}]}",
        ": tracks[0].notes[0]: expected [time, pitch, length]"},
       {"not_json.json", "{\"seconds\": 1,", ": [json.exception.parse_error"},
       {"missing.json", nullptr, ": cannot open the file"},
@@ -191,7 +195,8 @@ TEST(SynthRender, LoopFoldsTailsOntoTheStart) {
   const std::string inst =
       R"({"attack": 0.01, "release": 0.3, "lowpass": 1500, "layers": [{"wave": "saw"}, {"wave": "sine", "transpose": -12}]})";
   const std::string notes = R"([[0, "A3", 1, 0.5], [2.5, "C4 E4", 1.5, 0.4]])";
-  const AudioClip loop = Render(Doc(inst, notes, R"("bpm": 60, "beats": 3, "loop": true, "gain": 0.3)"));
+  const AudioClip loop =
+      Render(Doc(inst, notes, R"("bpm": 60, "beats": 3, "loop": true, "gain": 0.3)"));
   const AudioClip line = Render(Doc(inst, notes, R"("bpm": 60, "beats": 6, "gain": 0.3)"));
   const size_t n = loop.samples.size();
   ASSERT_EQ(n, 3u * 44100);
@@ -228,7 +233,8 @@ TEST(SynthRender, LevelSetsLoudnessAndPeaksStayUnderTheCeiling) {
   // Limited, not clipped: a clipped wave sits flat against the ceiling.
   size_t flat = 0;
   for (size_t i = 1; i < loud.samples.size(); ++i)
-    flat += std::abs(int(loud.samples[i])) >= ceiling && std::abs(int(loud.samples[i - 1])) >= ceiling;
+    flat +=
+        std::abs(int(loud.samples[i])) >= ceiling && std::abs(int(loud.samples[i - 1])) >= ceiling;
   EXPECT_LT(flat, loud.samples.size() / 1000);
 }
 

@@ -4,28 +4,34 @@ swipe hint, stars) and the turn gauge. nanosvg draws it: no text, no <use>, no f
 gradients in percent units."""
 import math
 import os
+import sys
+
+# The characters share one design with the story illustrations: colours and hair come from there.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "story"))
+import story_art  # noqa: E402
+
+INK = story_art.INK
 
 OPP_NAMES = ["Lisette, the Younger Daughter", "Odile, the Elder Daughter", "Berthe, the Housekeeper",
              "Hortense, the Matriarch", "Clotilde, the Grand Madame"]
 
 # Per opponent: skin, hair, eyes, lips, dress colours, body size and the hair style.
 OPP_LOOKS = [
-    dict(skin="#ffe1cf", shade="#f4c3ad", hair="#e9a23b", hair_dk="#c47f1e", eye="#2f8f6a", lip="#f06a86",
-         dress="#ff9db8", dress_dk="#e8739a", trim="#ffffff", style="twintails", body_size=(470, 520), body_y=-120,
-         age=0, brow="#b87320", accent="#7fd1ff"),
-    dict(skin="#fbe0d0", shade="#eec2ae", hair="#2b2a4a", hair_dk="#17162e", eye="#5b4bb7", lip="#c2406a",
-         dress="#9b86d9", dress_dk="#6f5bb8", trim="#f4f0ff", style="long", body_size=(500, 580), body_y=-140,
-         age=0, brow="#1f1e38", accent="#f2f2f2"),
-    dict(skin="#f3cfb4", shade="#e1ae92", hair="#7b4a2a", hair_dk="#5a321a", eye="#6b4a2a", lip="#b4545a",
-         dress="#3f7d5c", dress_dk="#2c5c43", trim="#fbfbf4", style="cap", body_size=(600, 560), body_y=-130,
-         age=1, brow="#5a321a", accent="#fbfbf4"),
-    dict(skin="#f6d3bf", shade="#e4b39c", hair="#8d2f3c", hair_dk="#651d29", eye="#7a2a3a", lip="#a01f3d",
-         dress="#8e1f3f", dress_dk="#5e1228", trim="#e8c15a", style="bouffant", body_size=(620, 600), body_y=-150,
-         age=2, brow="#5a1824", accent="#e8c15a"),
-    dict(skin="#f1d6c8", shade="#dcb6a6", hair="#d9d6e3", hair_dk="#a9a4ba", eye="#4a3a6a", lip="#8a3a6a",
-         dress="#3b2452", dress_dk="#21122f", trim="#d9b44a", style="hat", body_size=(580, 620), body_y=-150,
-         age=3, brow="#8a84a0", accent="#d9b44a"),
+    dict(skin="#ffe1cf", shade="#f4c3ad", lip="#f06a86", dress_dk="#e8739a", style="twintails", body_size=(470, 520),
+         body_y=-120, age=0, accent="#ff6f9a", cast="lisette"),
+    dict(skin="#fbe0d0", shade="#eec2ae", lip="#c2406a", dress_dk="#55307a", style="long", body_size=(500, 580),
+         body_y=-140, age=0, accent="#fffaf0", cast="odile"),
+    dict(skin="#f3cfb4", shade="#e1ae92", lip="#b4545a", dress_dk="#365a33", style="cap", body_size=(600, 560),
+         body_y=-130, age=1, accent="#fbfbf4", cast="berthe"),
+    dict(skin="#f6d3bf", shade="#e4b39c", lip="#a01f3d", dress_dk="#6a1622", style="bouffant", body_size=(620, 600),
+         body_y=-150, age=2, accent="#f0d28a", cast="hortense"),
+    dict(skin="#f1d6c8", shade="#dcb6a6", lip="#8a3a6a", dress_dk="#7e6aa8", style="hat", body_size=(580, 620),
+         body_y=-150, age=3, accent="#d9b44a", cast="clotilde"),
 ]
+for _lk in OPP_LOOKS:
+    _ch = story_art.CAST[_lk["cast"]]
+    _lk.update(hair=_ch["hair"], hair_dk=_ch["hair2"], eye=_ch["eyes"], brow=_ch.get("brow", _ch["hair"]),
+               dress=_ch["dress"], trim=_ch["trim"], glasses=_ch.get("glasses", False))
 
 
 def svg(w, h, body, defs=""):
@@ -56,9 +62,9 @@ def star_path(cx, cy, r1, r2, n=5, rot=-90):
 
 # ---- faces (viewBox 400 x 440; the face oval centred at 200, 235) ----------------------------
 
-FACE_OVAL = '<ellipse cx="200" cy="235" rx="122" ry="148" fill="{skin}"/>'
-EARS = ('<ellipse cx="82" cy="245" rx="20" ry="30" fill="{shade}"/>'
-        '<ellipse cx="318" cy="245" rx="20" ry="30" fill="{shade}"/>')
+FACE_OVAL = '<ellipse cx="200" cy="235" rx="122" ry="148" fill="{skin}" stroke="#4a2b2e" stroke-width="5"/>'
+EARS = ('<ellipse cx="82" cy="245" rx="20" ry="30" fill="{shade}" stroke="#4a2b2e" stroke-width="4"/>'
+        '<ellipse cx="318" cy="245" rx="20" ry="30" fill="{shade}" stroke="#4a2b2e" stroke-width="4"/>')
 
 
 def skin(lk):
@@ -191,52 +197,20 @@ def face_layer(lk, kind):
         b = sk + brows(lk, "sad") + eye(L, 226, lk, "spiral") + eye(R, 226, lk, "spiral") + mouth(lk, "tongue") + blush(0.7, True)
     else:
         raise ValueError(kind)
+    if lk.get("glasses"):
+        b += ('<circle cx="152" cy="226" r="34" fill="none" stroke="#8a6a3a" stroke-width="6"/>'
+              '<circle cx="248" cy="226" r="34" fill="none" stroke="#8a6a3a" stroke-width="6"/>'
+              '<path d="M186 222 Q200 212 214 222" fill="none" stroke="#8a6a3a" stroke-width="6"/>')
     return svg(400, 440, b)
 
 
 # ---- hair (viewBox 440 x 480; the face centre at 220, 255) ----------------------------------------
 
 def hair_layers(lk):
-    h, d = lk["hair"], lk["hair_dk"]
-    st = lk["style"]
-    back, front = "", ""
-    if st == "twintails":
-        back = ('<path d="M96 170 Q20 250 44 420 Q70 470 110 420 Q84 330 126 230 Z" fill="%s"/>'
-                '<path d="M344 170 Q420 250 396 420 Q370 470 330 420 Q356 330 314 230 Z" fill="%s"/>'
-                '<ellipse cx="220" cy="210" rx="150" ry="140" fill="%s"/>'
-                '<circle cx="96" cy="170" r="26" fill="%s"/><circle cx="344" cy="170" r="26" fill="%s"/>'
-                % (h, h, h, lk["accent"], lk["accent"]))
-        front = ('<path d="M84 230 Q90 80 220 72 Q350 80 356 230 Q330 160 290 150 Q270 190 230 176 Q200 196 160 168 '
-                 'Q120 190 84 230 Z" fill="%s"/><path d="M150 110 Q220 86 300 116" stroke="%s" stroke-width="6" '
-                 'fill="none" opacity="0.5"/>' % (h, d))
-    elif st == "long":
-        back = ('<path d="M76 200 Q60 420 90 476 L350 476 Q380 420 364 200 Q360 70 220 64 Q80 70 76 200 Z" fill="%s"/>' % h)
-        front = ('<path d="M86 250 Q84 90 220 80 Q356 90 354 250 Q340 180 318 150 Q250 170 220 140 Q190 170 122 150 '
-                 'Q100 180 86 250 Z" fill="%s"/>'
-                 '<path d="M104 134 Q220 92 336 134" stroke="%s" stroke-width="14" fill="none" stroke-linecap="round"/>'
-                 % (h, lk["accent"]))
-    elif st == "cap":
-        back = ('<ellipse cx="220" cy="190" rx="148" ry="128" fill="%s"/><circle cx="220" cy="74" r="52" fill="%s"/>' % (h, h))
-        front = ('<path d="M92 214 Q96 110 220 104 Q344 110 348 214 Q300 168 220 170 Q140 168 92 214 Z" fill="%s"/>'
-                 '<path d="M70 150 Q220 40 370 150 Q380 120 340 96 Q220 30 100 96 Q60 120 70 150 Z" fill="%s" '
-                 'stroke="#d8d8cc" stroke-width="4"/>'
-                 '<path d="M100 140 Q220 70 340 140" stroke="#d8d8cc" stroke-width="3" fill="none" '
-                 'stroke-dasharray="10 8"/>' % (h, lk["accent"]))
-    elif st == "bouffant":
-        back = ('<circle cx="220" cy="150" r="160" fill="%s"/><circle cx="100" cy="210" r="70" fill="%s"/>'
-                '<circle cx="340" cy="210" r="70" fill="%s"/>' % (h, h, h))
-        front = ('<path d="M88 240 Q70 80 220 58 Q370 80 352 240 Q340 160 300 130 Q240 160 170 128 Q110 150 88 240 Z" '
-                 'fill="%s"/><path d="M120 110 Q170 60 230 80 Q290 60 330 110" stroke="%s" stroke-width="10" '
-                 'fill="none"/><circle cx="326" cy="112" r="14" fill="%s"/>' % (h, d, lk["accent"]))
-    elif st == "hat":
-        back = ('<ellipse cx="220" cy="200" rx="146" ry="130" fill="%s"/>' % h)
-        front = ('<path d="M92 230 Q96 130 220 124 Q344 130 348 230 Q310 178 220 176 Q130 178 92 230 Z" fill="%s"/>'
-                 '<ellipse cx="220" cy="120" rx="214" ry="40" fill="%s"/>'
-                 '<path d="M110 118 Q118 10 220 6 Q322 10 330 118 Z" fill="%s"/>'
-                 '<rect x="112" y="86" width="216" height="20" fill="%s"/>'
-                 '<path d="M300 96 Q380 10 430 20 Q380 40 330 100 Z" fill="#f4eefc"/>'
-                 '<path d="M300 96 Q360 -4 400 0 Q360 30 320 100 Z" fill="#c7b6e6"/>'
-                 % (h, lk["dress_dk"], lk["dress"], lk["accent"]))
+    ch = story_art.CAST[lk["cast"]]
+    fit = '<g transform="translate(220 255) scale(0.95 1.09) translate(-300 -270)">%s</g>'
+    back = fit % story_art.hair_back(ch["style"], ch["hair"], ch["hair2"])
+    front = fit % story_art.hair_front(ch["style"], ch["hair"], ch["hair2"])
     return svg(440, 480, back), svg(440, 480, front)
 
 
@@ -247,7 +221,7 @@ def opp_body(lk):
     cx = w / 2
     sh = w * 0.46  # half the shoulder width
     neck = ('<rect x="%.0f" y="0" width="64" height="90" rx="20" fill="%s"/>' % (cx - 32, lk["shade"]))
-    dress = ('<path d="M%.0f %d Q%.0f 70 %.0f 78 L%.0f 78 Q%.0f 70 %.0f %d L%.0f %d L%.0f %d Z" fill="url(#d)"/>'
+    dress = ('<path d="M%.0f %d Q%.0f 70 %.0f 78 L%.0f 78 Q%.0f 70 %.0f %d L%.0f %d L%.0f %d Z" fill="url(#d)" stroke="#4a2b2e" stroke-width="5" stroke-linejoin="round"/>'
              % (cx - sh, 150, cx - sh + 30, cx - 60, cx + 60, cx + sh - 30, cx + sh, 150, cx + sh + 10, hgt, cx - sh - 10, hgt))
     collar = {"twintails": '<path d="M%.0f 78 Q%.0f 150 %.0f 78" fill="none" stroke="%s" stroke-width="16"/>'
                            '<path d="%s" fill="%s"/>' % (cx - 70, cx, cx + 70, lk["trim"], star_path(cx, 140, 26, 12, 4, 0),
@@ -284,8 +258,8 @@ def opp_hand(lk):
 
 # ---- Virl ----------------------------------------------------------------------------------------------
 
-VIRL = dict(skin="#ffe4d4", shade="#f0c0a8", hair="#b5542c", hair_dk="#8a3a1a", dress="#fffaf2", dress_dk="#e8dccb",
-            veil="#ffffff", ribbon="#ff7fa3")
+VIRL = dict(skin="#ffe4d4", shade="#f0c0a8", hair=story_art.CAST["virl"]["hair"], hair_dk=story_art.CAST["virl"]["brow"], dress="#fffaf2", dress_dk="#e8dccb",
+            veil="#ffffff", ribbon=story_art.CAST["virl"]["trim"])
 
 
 def virl_art():
@@ -299,14 +273,20 @@ def virl_art():
                '<path d="M130 60 Q235 0 340 60 L400 540 L70 540 Z" fill="%s" opacity="0.35"/>'
                % (v["shade"], v["dress_dk"], v["ribbon"], v["ribbon"], v["veil"]),
                lin("d", [("0%", v["dress"], None), ("100%", v["dress_dk"], None)]))
+    # Her bob seen from behind, the bridal crown of blossoms and her own white flower, as in the story.
+    crown = "".join('<circle cx="%d" cy="%d" r="14" fill="%s" stroke="%s" stroke-width="3"/>' % (x, y, c, INK)
+                    for x, y, c in ((86, 92, "#ffd1dc"), (120, 68, "#ffffff"), (160, 60, "#ffd1dc"),
+                                    (200, 68, "#ffffff"), (234, 92, "#ffd1dc")))
     head = svg(320, 340,
-               '<ellipse cx="160" cy="190" rx="128" ry="140" fill="%s"/>'
-               '<ellipse cx="34" cy="200" rx="16" ry="24" fill="%s"/>'
-               '<path d="M40 160 Q60 60 160 50 Q260 60 280 160 Q250 110 160 100 Q70 110 40 160 Z" fill="%s" opacity="0.6"/>'
-               '<circle cx="160" cy="70" r="58" fill="%s"/><circle cx="160" cy="70" r="40" fill="%s" opacity="0.5"/>'
-               '<circle cx="226" cy="62" r="22" fill="#ffffff"/><circle cx="226" cy="62" r="9" fill="%s"/>'
-               '<circle cx="206" cy="52" r="14" fill="#ffffff"/><circle cx="246" cy="80" r="14" fill="#ffffff"/>'
-               % (v["hair"], v["skin"], v["hair_dk"], v["hair"], v["hair_dk"], v["ribbon"]))
+               '<ellipse cx="34" cy="200" rx="16" ry="24" fill="%s" stroke="%s" stroke-width="4"/>'
+               '<path d="M28 190 Q20 60 160 50 Q300 60 292 190 Q300 300 250 330 L70 330 Q20 300 28 190 Z" fill="%s" '
+               'stroke="%s" stroke-width="5"/>'
+               '<path d="M160 60 Q150 200 160 326 M100 80 Q70 200 96 322 M220 80 Q250 200 224 322" fill="none" '
+               'stroke="%s" stroke-width="6" stroke-linecap="round" opacity="0.7"/>'
+               '<path d="M70 120 Q160 70 250 120" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round" '
+               'opacity="0.6"/>%s%s'
+               % (v["skin"], INK, v["hair"], INK, v["hair_dk"], story_art.CAST["virl"]["hair2"], crown,
+                  story_art.signature_flower(262, 150, 30)))
     hand = svg(160, 200,
                '<rect x="40" y="140" width="84" height="60" rx="16" fill="%s" stroke="%s" stroke-width="4"/>'
                '<path d="M44 146 Q30 80 46 58 Q60 50 64 66 L66 40 Q70 16 86 20 Q98 24 96 44 L98 28 Q104 10 118 16 '

@@ -131,6 +131,9 @@ def hair_back(style, c, c2):
             f'<path d="M{x} 250 Q{x+dx*110} 300 {x+dx*80} 470 Q{x+dx*40} 420 {x} 330 Z" fill="{c}" stroke="{INK}" stroke-width="5"/>'
             for x, dx in ((175, -1), (425, 1)))
         return tails + (f'<path d="M168 270 Q160 120 300 112 Q440 120 432 270 Z" fill="{c}" stroke="{INK}" stroke-width="5"/>')
+    if style == "long":
+        return (f'<path d="M156 215 Q140 440 172 500 L428 500 Q460 440 444 215 Q440 96 300 88 Q160 96 156 215 Z" '
+                f'fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>')
     if style == "updo":
         return (f'<ellipse cx="300" cy="98" rx="92" ry="78" fill="{c}" stroke="{INK}" stroke-width="5"/>'
                 f'<path d="M162 290 Q150 120 300 118 Q450 120 438 290 Q436 350 420 380 L180 380 Q164 350 162 290 Z" '
@@ -158,6 +161,11 @@ def hair_front(style, c, c2):
             for x in (172, 428))
         return (f'<path d="M174 246 Q190 150 300 146 Q410 150 426 246 L394 210 L364 236 L336 206 L300 232 L266 206 '
                 f'L236 236 L206 210 Z" fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>' + bows)
+    if style == "long":
+        return (f'<path d="M168 262 Q166 122 300 112 Q434 122 432 262 Q418 196 396 166 Q330 186 300 156 Q270 186 204 166 '
+                f'Q182 196 168 262 Z" fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+                f'<path d="M186 152 Q300 108 414 152" fill="none" stroke="{INK}" stroke-width="20" stroke-linecap="round"/>'
+                f'<path d="M186 152 Q300 108 414 152" fill="none" stroke="{c2}" stroke-width="12" stroke-linecap="round"/>')
     if style == "updo":
         return (f'<path d="M170 260 Q168 150 300 140 Q420 146 432 236 Q360 150 236 200 Q200 220 170 260 Z" fill="{c}" '
                 f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
@@ -195,6 +203,17 @@ def accessory(kind):
         return "".join(f'<circle cx="{300+58*math.sin(a):.0f}" cy="{404+30*math.cos(a):.0f}" r="8" fill="#fffaf0" '
                        f'stroke="#b9a98f" stroke-width="2"/>' for a in [i * 0.3 - 1.2 for i in range(9)])
     return ""
+
+
+def signature_flower(x, y, r=26, petal="#ffffff", heart="#ff7fa3"):
+    """Virl's flower, drawn the same in the story and in battle."""
+    out = []
+    for i in range(5):
+        a = math.radians(-90 + i * 72)
+        out.append(f'<circle cx="{x + r * 0.9 * math.cos(a):.0f}" cy="{y + r * 0.9 * math.sin(a):.0f}" r="{r * 0.62:.0f}" '
+                   f'fill="{petal}" stroke="{INK}" stroke-width="4"/>')
+    out.append(f'<circle cx="{x}" cy="{y}" r="{r * 0.45:.0f}" fill="{heart}" stroke="{INK}" stroke-width="4"/>')
+    return "".join(out)
 
 
 def veil_back():
@@ -275,6 +294,8 @@ def character(ch, expr, pose="stand", rosy=None):
     parts.append(hair_front(ch["style"], c, c2))
     if ch.get("veil"):
         parts.append(accessory("veil"))
+    if ch.get("flower"):
+        parts.append(signature_flower(*ch["flower"]))
     if ch.get("glasses"):
         parts.append(accessory("glasses"))
     if expr == "nervous":
@@ -285,14 +306,15 @@ def character(ch, expr, pose="stand", rosy=None):
     return svg(600, 1000, "".join(parts))
 
 
+# One design per character, shared with the battle art (battle_art.py imports CAST and the hair).
 CAST = {
-    "virl": dict(hair="#8c4a2f", hair2="#b86a45", eyes="#3d7a5a", style="bob", dress="#fbf6ff", trim="#f28aa8",
-                 sleeve="#fbf6ff", veil=True),
+    "virl": dict(hair="#a4502e", hair2="#cc7a4e", eyes="#3d7a5a", style="bob", dress="#fbf6ff", trim="#ff7fa3",
+                 sleeve="#fbf6ff", veil=True, flower=(424, 176), brow="#7a3620"),
     "lisette": dict(hair="#f2c14e", hair2="#ffe08a", eyes="#4a78c8", style="pigtails", dress="#ff9fbe", trim="#ffffff",
                     short=True, brow="#c9922a"),
-    "odile": dict(hair="#3b2440", hair2="#6c4a76", eyes="#7a3fa0", style="updo", dress="#7b4aa0", trim="#e9d8ff",
+    "odile": dict(hair="#3b2440", hair2="#e9d8ff", eyes="#7a3fa0", style="long", dress="#7b4aa0", trim="#e9d8ff",
                   glove="#ffffff", neck="pearls"),
-    "berthe": dict(hair="#7a4a2a", hair2="#a06a42", eyes="#5a4a2a", style="capbun", dress="#6f8a4a", trim="#e8f0d8",
+    "berthe": dict(hair="#7a4a2a", hair2="#a06a42", eyes="#5a4a2a", style="capbun", dress="#4f7d4a", trim="#e8f0d8",
                    apron=True, rolled=True),
     "hortense": dict(hair="#2e2228", hair2="#9a9098", eyes="#8a2a2a", style="bun", dress="#9e2836", trim="#f0d28a",
                      neck="pearls"),

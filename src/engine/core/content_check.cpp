@@ -35,12 +35,21 @@ bool CheckContent(Engine& engine, std::string& report) {
       content.Sound(name);
       ++sounds;
     }
+    auto problems = [&](const std::string& file) {
+      std::vector<std::string> found = world.TakeCheckProblems();
+      if (found.empty()) return false;
+      report = file + ": " + found.front();
+      if (found.size() > 1) report += " (and " + std::to_string(found.size() - 1) + " more)";
+      return true;
+    };
     for (const std::string& name : content.TemplateNames()) {
       world.BuildTemplateForCheck(content.FindTemplate(name));
+      if (problems(content.Path("templates/" + name + ".json"))) return false;
       ++templates;
     }
     for (const std::string& name : content.SceneNames()) {
       world.BuildSceneForCheck(name);
+      if (problems(content.Path("scenes/" + name + ".json"))) return false;
       ++scenes;
     }
   } catch (const ContentError& e) {

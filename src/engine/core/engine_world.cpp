@@ -131,6 +131,34 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
 
 const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
 
+bool EngineWorld::SceneExists(const std::string& name) const { return content_.SceneExists(name); }
+
+namespace {
+// The controller named by the first Animator of `obj`, then (inChildren) of its children,
+// depth first; template copies placed inside are followed.
+const AnimatorController* DocAnimator(Content& content, const Json& obj, bool inChildren, int depth) {
+  if (!obj.is_object() || depth > 32) return nullptr;
+  if (obj.contains("template") && obj["template"].is_string()) {
+    const Template* inner = content.FindTemplate(obj["template"].get<std::string>());
+    return inner ? DocAnimator(content, content.TemplateDoc(inner), inChildren, depth + 1) : nullptr;
+  }
+  if (obj.contains("components") && obj["components"].is_array())
+    for (const Json& c : obj["components"])
+      if (c.is_object() && c.value("type", "") == "Animator") {
+        if (!c.contains("controller") || !c["controller"].is_string()) return nullptr;
+        return content.Controller(c["controller"].get<std::string>());
+      }
+  if (!inChildren || !obj.contains("children") || !obj["children"].is_array()) return nullptr;
+  for (const Json& child : obj["children"])
+    if (const AnimatorController* a = DocAnimator(content, child, true, depth + 1)) return a;
+  return nullptr;
+}
+}  // namespace
+
+const AnimatorController* EngineWorld::TemplateAnimator(const Template* tmpl, bool inChildren) {
+  return tmpl ? DocAnimator(content_, content_.TemplateDoc(tmpl), inChildren, 0) : nullptr;
+}
+
 int EngineWorld::SceneOrder(int handle) const {
   for (auto& s : scenes_)
     if (s.handle == handle) return s.order;
@@ -290,6 +318,14 @@ void EngineWorld::BuildTemplateForCheck(const Template* tmpl) {
 }
 
 void EngineWorld::DropCheckObjects() {
+  // What the components say their content lacks, before they go.
+  for (auto& o : objects_)
+    if (o->scene_ == -1)
+      for (auto& c : o->components_) {
+        std::vector<std::string> problems;
+        c->CheckAuthoredContent(problems);
+        for (auto& p : problems) checkProblems_.push_back(o->name + ": " + p);
+      }
   // Nothing was awoken: drop the objects without running any lifecycle step.
   for (auto& o : objects_)
     if (o->scene_ == -1) o->transform.SetParent(nullptr);

@@ -35,6 +35,8 @@ class EngineWorld : public World {
   void Destroy(GameObject* obj, float delaySeconds = 0) override;
   GameObject* FindById(uint64_t id) const override;
   const Template* FindTemplate(const std::string& name) override;
+  bool SceneExists(const std::string& name) const override;
+  const AnimatorController* TemplateAnimator(const Template* tmpl, bool inChildren) override;
   const Input& input() const override { return input_; }
   Screen& screen() override { return *screen_; }
   const Time& time() const override { return time_; }
@@ -97,6 +99,8 @@ class EngineWorld : public World {
   void BuildSceneForCheck(const std::string& name);
   void BuildTemplateForCheck(const Template* tmpl);
   void DropCheckObjects();
+  // Problems the check-built components reported (see Component::CheckAuthoredContent).
+  std::vector<std::string> TakeCheckProblems() { return std::move(checkProblems_); }
 
   // Screen size as the game sees it.
   void SetScreen(std::unique_ptr<Screen> screen) { screen_ = std::move(screen); }
@@ -165,6 +169,7 @@ class EngineWorld : public World {
   // Reused every frame so a steady frame allocates nothing for its passes.
   std::vector<Component*> snap_;
   std::vector<uint64_t> snapOwners_;
+  std::vector<std::string> checkProblems_;
 };
 
 }  // namespace orv

@@ -1,16 +1,17 @@
 #include "engine/core/synth.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -28,9 +29,9 @@ static_assert(kBlock % 4 == 0 && kBlock <= 64, "filters work in fours; jump mask
 // Envelopes count as finished below -60 dB.
 constexpr double kSilent = 1e-3;
 constexpr double kLn1000 = 6.907755278982137;  // decay and release reach -60 dB on time
-constexpr double kLevelWindow = 0.4;            // seconds, for the loudness measure
-constexpr double kMaxLimiting = 0.5;            // at most 6 dB of peak limiting
-constexpr double kLimiterAttack = 0.0015;       // seconds of look-ahead
+constexpr double kLevelWindow = 0.4;           // seconds, for the loudness measure
+constexpr double kMaxLimiting = 0.5;           // at most 6 dB of peak limiting
+constexpr double kLimiterAttack = 0.0015;      // seconds of look-ahead
 constexpr double kLimiterRelease = 0.08;
 constexpr double kEndFade = 0.003;  // seconds: one-shots fade out over their last 3 ms
 // How long a track filter may ring on after its last note: 0.1 s, by which time a
@@ -71,12 +72,18 @@ std::string Fmt(double v) {
   return os.str();
 }
 
-void CheckKeys(const Json& obj, const std::string& path,
-               std::initializer_list<std::string_view> allowed) {
+// Rejects keys not in `allowed` (or equal to `extra`): a misspelt field would
+// otherwise be silently ignored.
+void CheckKeys(const Json& obj, const std::string& path, std::span<const std::string_view> allowed,
+               std::string_view extra = {}) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
-    if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+    if (it.key() != extra && std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
       Fail(Join(path, it.key()), "unknown key");
   }
+}
+void CheckKeys(const Json& obj, const std::string& path,
+               std::initializer_list<std::string_view> allowed) {
+  CheckKeys(obj, path, std::span(allowed.begin(), allowed.size()));
 }
 
 const Json& Object(const Json& v, const std::string& path) {
@@ -144,8 +151,8 @@ struct Layer {
 
 struct Instrument {
   std::vector<Layer> layers;
-  // Filter fields written next to "layers" filter the layers' sum: one filter per
-  // note instead of one per oscillator, which is most of the render time.
+  // Filter fields written next to "layers" filter the layers' sum, which costs one
+  // filter per note (or per track, see MixNotes) instead of one per oscillator.
   Filter filter;
 };
 
@@ -171,13 +178,16 @@ void ParseRamp(const Json& obj, const std::string& path, const char* key, Ramp& 
 // Applies the fields present in `obj` on top of `layer`.
 void ParseLayerFields(const Json& obj, const std::string& path, Layer& layer) {
   if (auto it = obj.find("wave"); it != obj.end()) {
-    static const std::map<std::string, Wave, std::less<>> kWaves = {
-        {"sine", Wave::Sine},         {"square", Wave::Square}, {"saw", Wave::Saw},
-        {"triangle", Wave::Triangle}, {"noise", Wave::Noise}};
+    static const std::map<std::string, Wave, std::less<>> kWaves = {{"sine", Wave::Sine},
+                                                                    {"square", Wave::Square},
+                                                                    {"saw", Wave::Saw},
+                                                                    {"triangle", Wave::Triangle},
+                                                                    {"noise", Wave::Noise}};
     auto w = it->is_string() ? kWaves.find(it->get<std::string>()) : kWaves.end();
     if (w == kWaves.end())
-      Fail(Join(path, "wave"),
-           "expected \"sine\", \"square\", \"saw\", \"triangle\" or \"noise\", found " + Short(*it));
+      Fail(
+          Join(path, "wave"),
+          "expected \"sine\", \"square\", \"saw\", \"triangle\" or \"noise\", found " + Short(*it));
     layer.wave = w->second;
     layer.hasWave = true;
   }
@@ -218,15 +228,17 @@ void ParseLayerFields(const Json& obj, const std::string& path, Layer& layer) {
   }
 }
 
+constexpr std::string_view kLayerKeys[] = {"wave",    "duty",  "attack",    "decay",   "sustain",
+                                           "release", "sweep", "vibrato",   "lowpass", "highpass",
+                                           "slope",   "gain",  "transpose", "detune",  "freq"};
+
 Instrument ParseInstrument(const Json& v, const std::string& path) {
   Object(v, path);
   Instrument inst;
   Layer base;
   auto layers = v.find("layers");
   if (layers == v.end()) {
-    CheckKeys(v, path,
-              {"wave", "duty", "attack", "decay", "sustain", "release", "sweep", "vibrato",
-               "lowpass", "highpass", "slope", "gain", "transpose", "detune", "freq"});
+    CheckKeys(v, path, kLayerKeys);
     ParseLayerFields(v, path, base);
     if (!base.hasWave) Fail(Join(path, "wave"), "missing (every instrument needs a wave)");
     inst.filter = base.filter;
@@ -234,9 +246,7 @@ Instrument ParseInstrument(const Json& v, const std::string& path) {
     inst.layers.push_back(base);
     return inst;
   }
-  CheckKeys(v, path,
-            {"wave", "duty", "attack", "decay", "sustain", "release", "sweep", "vibrato",
-             "lowpass", "highpass", "slope", "gain", "transpose", "detune", "freq", "layers"});
+  CheckKeys(v, path, kLayerKeys, "layers");
   ParseLayerFields(v, path, base);
   // The outer gain scales the whole instrument, not each layer's own gain setting;
   // the outer filter works on the sum and is not inherited.
@@ -249,9 +259,7 @@ Instrument ParseInstrument(const Json& v, const std::string& path) {
     Fail(lp, "expected an array of 1 to " + std::to_string(kMaxLayers) + " layers");
   for (size_t i = 0; i < layers->size(); ++i) {
     const Json& lj = Object((*layers)[i], Index(lp, i));
-    CheckKeys(lj, Index(lp, i),
-              {"wave", "duty", "attack", "decay", "sustain", "release", "sweep", "vibrato",
-               "lowpass", "highpass", "slope", "gain", "transpose", "detune", "freq"});
+    CheckKeys(lj, Index(lp, i), kLayerKeys);
     Layer layer = base;
     ParseLayerFields(lj, Index(lp, i), layer);
     if (!layer.hasWave) Fail(Join(Index(lp, i), "wave"), "missing (every layer needs a wave)");
@@ -270,7 +278,7 @@ struct Voice {
   int64_t gate = 1;   // samples until release
   double midi = -1;   // < 0 for "x"
   float amp = 1;
-  uint32_t seed = 1;
+  uint64_t seed = 1;
 };
 
 int64_t Samples(double seconds) { return int64_t(std::llround(seconds * kRate)); }
@@ -288,13 +296,13 @@ int64_t VoiceLength(const Voice& v) {
   return length;
 }
 
-uint32_t Mix32(uint64_t x) {  // splitmix64 finaliser
-  x += 0x9E3779B97F4A7C15ull;
+// Noise seeds: the clip's seed hashed with where the note sits (track, note,
+// repetition, chord tone, layer), so a note's noise does not depend on render order.
+uint64_t HashCombine(uint64_t h, uint64_t v) {  // splitmix64 finaliser
+  uint64_t x = h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  x ^= x >> 31;
-  uint32_t r = uint32_t(x ^ (x >> 32));
-  return r ? r : 0x6D2B79F5u;
+  return x ^ (x >> 31);
 }
 
 // Parses a pitch cell: a name, a chord of names, a MIDI number, or "x" (empty result).
@@ -313,7 +321,8 @@ std::vector<double> ParsePitch(const Json& v, const std::string& path) {
   std::string word;
   while (words >> word) {
     auto m = ParseNoteName(word);
-    if (!m) Fail(path, "not a note name: \"" + word + "\" (expected e.g. \"C4\", \"F#3\", \"Bb5\")");
+    if (!m)
+      Fail(path, "not a note name: \"" + word + "\" (expected e.g. \"C4\", \"F#3\", \"Bb5\")");
     out.push_back(*m);
   }
   if (out.empty()) Fail(path, "expected a note name, found an empty string");
@@ -322,12 +331,12 @@ std::vector<double> ParsePitch(const Json& v, const std::string& path) {
 
 struct Clip {
   bool tempo = false;
-  double unit = 1;      // seconds per time unit (a beat, or a second)
-  double length = -1;   // in time units; < 0 = until the last note has died away
+  double unit = 1;     // seconds per time unit (a beat, or a second)
+  double length = -1;  // in time units; < 0 = until the last note has died away
   bool loop = false;
   double gain = 1;
   bool hasLevel = false;
-  double level = 0;     // dBFS
+  double level = 0;  // dBFS
   uint32_t seed = 0x5EED;
   std::vector<Instrument> instruments;  // stable storage the voices point into
   std::vector<Voice> voices;
@@ -358,7 +367,8 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
   if (ij->is_string()) {
     auto it = named.find(ij->get<std::string>());
     if (it == named.end())
-      Fail(Join(path, "instrument"), "no instrument named " + Short(*ij) + " under \"instruments\"");
+      Fail(Join(path, "instrument"),
+           "no instrument named " + Short(*ij) + " under \"instruments\"");
     instIndex = it->second;
   } else {
     clip.instruments.push_back(ParseInstrument(*ij, Join(path, "instrument")));
@@ -374,15 +384,17 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
       Fail(Join(path, "until"), "after the clip's end (" + Fmt(clip.length) + ")");
   }
   if (every > 0 && until < 0)
-    Fail(Join(path, "every"), "a repeating track needs \"until\" when the clip has no fixed length");
+    Fail(Join(path, "every"),
+         "a repeating track needs \"until\" when the clip has no fixed length");
 
   clip.tracks.push_back({&clip.instruments[instIndex], clip.voices.size(), clip.voices.size()});
   auto nj = tj.find("notes");
   std::string np = Join(path, "notes");
   if (nj == tj.end()) Fail(np, "missing");
   if (!nj->is_array()) Fail(np, "expected an array of notes, found " + Short(*nj));
-  const char* shape = clip.tempo ? "expected [beat, pitch, length] or [beat, pitch, length, velocity]"
-                                 : "expected [time, pitch, length] or [time, pitch, length, velocity]";
+  const char* shape = clip.tempo
+                          ? "expected [beat, pitch, length] or [beat, pitch, length, velocity]"
+                          : "expected [time, pitch, length] or [time, pitch, length, velocity]";
   int64_t repeats = 1;
   if (every > 0) {
     const double count = std::ceil((until - start) / every - 1e-9);
@@ -424,8 +436,8 @@ void ParseTrack(const Json& tj, const std::string& path, size_t trackIndex,
         v.gate = gate;
         v.midi = pitches.empty() ? -1 : pitches[c] + transpose;
         v.amp = float(clip.gain * gain * velocity);
-        v.seed = Mix32((uint64_t(clip.seed) << 40) ^ (uint64_t(trackIndex) << 32) ^
-                       (uint64_t(i) << 16) ^ (uint64_t(r) << 4) ^ c);
+        v.seed = HashCombine(
+            HashCombine(HashCombine(HashCombine(clip.seed, trackIndex), i), uint64_t(r)), c);
         if (v.amp > 0) clip.voices.push_back(v);
         if (clip.voices.size() > kMaxVoices)
           Fail(p, "more than " + std::to_string(kMaxVoices) + " notes in the clip");
@@ -443,7 +455,8 @@ Clip ParseClip(const Json& doc) {
   if (doc.contains("bpm")) {
     clip.tempo = true;
     clip.unit = 60.0 / Number(doc["bpm"], "bpm", 20, 400);
-    if (!doc.contains("beats")) Fail("beats", "missing (a clip with a tempo needs its length in beats)");
+    if (!doc.contains("beats"))
+      Fail("beats", "missing (a clip with a tempo needs its length in beats)");
     if (doc.contains("seconds")) Fail("seconds", "not allowed with \"bpm\"; give \"beats\"");
     clip.length = Positive(doc["beats"], "beats", kMaxSeconds / clip.unit);
   } else {
@@ -451,7 +464,8 @@ Clip ParseClip(const Json& doc) {
     if (doc.contains("seconds")) clip.length = Positive(doc["seconds"], "seconds", kMaxSeconds);
   }
   if (doc.contains("loop")) {
-    if (!doc["loop"].is_boolean()) Fail("loop", "expected true or false, found " + Short(doc["loop"]));
+    if (!doc["loop"].is_boolean())
+      Fail("loop", "expected true or false, found " + Short(doc["loop"]));
     clip.loop = doc["loop"].get<bool>();
     if (clip.loop && clip.length < 0) Fail("loop", "a loop needs \"beats\" or \"seconds\"");
   }
@@ -473,7 +487,8 @@ Clip ParseClip(const Json& doc) {
   if (auto it = doc.find("instruments"); it != doc.end()) instruments = &Object(*it, "instruments");
   auto tracks = doc.find("tracks");
   if (tracks == doc.end()) Fail("tracks", "missing");
-  if (!tracks->is_array() || tracks->empty()) Fail("tracks", "expected a non-empty array of tracks");
+  if (!tracks->is_array() || tracks->empty())
+    Fail("tracks", "expected a non-empty array of tracks");
   clip.instruments.reserve((instruments ? instruments->size() : 0) + tracks->size());
   if (instruments) {
     for (auto it = instruments->begin(); it != instruments->end(); ++it) {
@@ -621,11 +636,10 @@ struct Envelope {
           }
           break;
         case kDecay:
-          env = sustain + (env - sustain) * (n == kBlock ? decayBlock : std::exp(logDecay * double(n)));
+          env = sustain +
+                (env - sustain) * (n == kBlock ? decayBlock : std::exp(logDecay * double(n)));
           break;
-        case kRelease:
-          env *= n == kBlock ? releaseBlock : std::exp(logRelease * double(n));
-          break;
+        case kRelease: env *= n == kBlock ? releaseBlock : std::exp(logRelease * double(n)); break;
       }
       pos = limit;
     }
@@ -798,7 +812,7 @@ class NoteRenderer {
       s.hasFilter = l.filter.On();
       if (s.hasFilter) s.filter.Init(l.filter);
       s.gain = float(l.gain) * v.amp;
-      s.seed = Mix32((uint64_t(v.seed) << 8) ^ li);
+      s.seed = uint32_t(HashCombine(v.seed, li));
       if (l.freq > 0)
         s.baseInc = l.freq * std::exp2((l.transpose + l.detune / 100) / 12) / kRate;
       else if (l.wave != Wave::Noise)
@@ -909,7 +923,7 @@ void MixNotes(const Clip& clip, std::vector<float>& mix) {
     const Clip::Track* track = nullptr;
     bool filtered = false;  // a fixed filter on the track's sum
     FilterState filter;
-    int64_t quiet = 0;       // samples since the last note ended
+    int64_t quiet = 0;          // samples since the last note ended
     std::vector<size_t> order;  // voice indices by start
     size_t next = 0;
     std::vector<NoteRenderer> playing;
@@ -930,7 +944,8 @@ void MixNotes(const Clip& clip, std::vector<float>& mix) {
       first = std::min(first, v.start);
       last = std::max(last, v.start + VoiceLength(v));
     }
-    run.filtered = f.On() && !f.lowpass.Moving() && !f.highpass.Moving() && noteSamples > last - first;
+    run.filtered = f.On() && !f.lowpass.Moving() && !f.highpass.Moving() && !run.order.empty() &&
+                   noteSamples > last - first;
     if (run.filtered) run.filter.Init(f);
     if (clip.loop) total = std::max(total, last + kBlock + (run.filtered ? kFilterRing : 0));
     std::stable_sort(run.order.begin(), run.order.end(), [&](size_t a, size_t b) {
@@ -946,7 +961,8 @@ void MixNotes(const Clip& clip, std::vector<float>& mix) {
     float* target = inside ? mix.data() + c0 : chunk;
     if (!inside) std::fill(chunk, chunk + kChunk, 0.f);
     for (TrackRun& run : runs) {
-      if (run.playing.empty() && run.next == run.order.size() && (!run.filtered || run.quiet > kFilterRing))
+      if (run.playing.empty() && run.next == run.order.size() &&
+          (!run.filtered || run.quiet > kFilterRing))
         continue;
       float* dst = target;
       if (run.filtered) {
@@ -1056,7 +1072,8 @@ Analysis Analyse(const std::vector<float>& x, bool loop) {
     energy[size_t(h)] = std::max(0.0, squares - sum * sum / double(count));
   }
   for (float p : a.blockPeak) a.peak = std::max(a.peak, p);
-  const int64_t span = std::min<int64_t>(hops, std::llround(kLevelWindow * kRate / (kHopBlocks * kBlock)));
+  const int64_t span =
+      std::min<int64_t>(hops, std::llround(kLevelWindow * kRate / (kHopBlocks * kBlock)));
   double total = 0;
   for (int64_t h = 0; h < span; ++h) total += energy[size_t(h)];
   double best = total;

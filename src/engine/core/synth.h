@@ -5,42 +5,51 @@
 // A clip document (JSON, // comments allowed):
 //
 //   {
-//     "bpm": 96, "beats": 64, "loop": true,  // music: times in beats; the loop is exactly
-//                                            // beats * 60 / bpm seconds long
-//     // or, for one-shot effects, no "bpm": times in seconds, optional "seconds" length
-//     // (default: until the last note has died away)
-//     "level": -20,      // loudness target, dBFS RMS of the loudest 0.4 s (see below)
-//     "gain": 1,         // bus gain; only matters when there is no "level"
-//     "seed": 7,         // noise seed (default fixed), so renders are identical every time
-//     "instruments": { "harp": { ...instrument... } },
+//     "bpm": 120, "beats": 64, "loop": true,  // music: times in beats; the clip is exactly
+//                                             // beats * 60 / bpm seconds, so it loops in time
+//     // one-shot effects leave out "bpm": times are seconds, and the length is "seconds"
+//     // or, without it, until the last note has died away
+//     "level": -20,   // loudness, dBFS RMS of the loudest 0.4 s (see below)
+//     "gain": 1,      // bus gain; only matters without "level"
+//     "seed": 7,      // noise seed (a fixed default): every render is the same
+//     "instruments": {"harp": {...}},         // named, for tracks to share
 //     "tracks": [
-//       { "name": "melody", "instrument": "harp", "gain": 0.8, "pan": 0,
-//         "transpose": 0,          // semitones
-//         "start": 0, "every": 4, "until": 64,   // repeat the notes every 4 beats
-//         "notes": [[0, "C5", 1], [1, "E5 G5", 0.5, 0.7], [2, 72, 1], [3, "x", 0.1]] }
+//       {"name": "melody", "instrument": "harp",  // or an instrument written inline
+//        "gain": 0.8, "pan": 0,                   // pan is accepted and ignored (mono)
+//        "transpose": 0,                          // semitones
+//        "start": 0, "every": 4, "until": 64,     // optional: repeat the notes every 4
+//                                                 // beats from `start`, up to `until`
+//        "notes": [[0, "C5", 1], [1, "E5 G5", 0.5, 0.7], [2, 72, 1], [3, "x", 0.1]]}
 //     ]
 //   }
 //
 // A note is [time, pitch, length, velocity?]: pitch is a name ("C4", "F#3", "Bb5"), a
-// MIDI number, several names separated by spaces (a chord), or "x" (unpitched: noise,
-// or a layer with a fixed "freq"). Velocity scales the amplitude, 0-1, default 1.
+// MIDI number, names separated by spaces (a chord), or "x" (unpitched: for noise, or a
+// layer with a fixed "freq"). Velocity scales the amplitude, 0-1, default 1.
 //
-// An instrument (inline in a track or named under "instruments"):
+// An instrument:
 //   "wave": "sine" | "square" | "saw" | "triangle" | "noise",  "duty": 0.5 (square)
-//   "attack", "decay", "release": seconds; "sustain": 0-1   (decay and release are
-//       exponential and reach -60 dB at the stated time, so plucks sound natural)
-//   "sweep": {"semitones": 24, "time": 0.05}   start this far off pitch, glide to it
-//   "vibrato": {"rate": 5.5, "depth": 0.2, "delay": 0.3}   Hz, semitones, fade-in s
-//   "lowpass" / "highpass": Hz, or {"from": Hz, "to": Hz, "time": s}; "slope": 6 | 12
-//   "gain", "transpose" (semitones), "detune" (cents), "freq" (fixed Hz, ignores pitch)
-//   "layers": [ {...}, ... ]  several oscillators per note; each layer inherits the
-//       fields written next to "layers" and overrides them.
+//   "attack", "decay", "release": seconds; "sustain": 0-1. Attack is linear; decay and
+//       release are exponential and reach -60 dB at the stated time, like a plucked
+//       string. With sustain 0 give the note a length of at least the decay.
+//   "sweep": {"semitones": 24, "time": 0.05}   start this far off pitch and glide to it
+//   "vibrato": {"rate": 5.5, "depth": 0.2, "delay": 0.3}   Hz, semitones, fade-in seconds
+//   "lowpass" / "highpass": Hz, or {"from": Hz, "to": Hz, "time": s}; "slope": 6 | 12 dB
+//   "gain", "transpose" (semitones), "detune" (cents), "freq" (fixed Hz: ignores pitch)
+//   "layers": [{...}, ...]   several oscillators per note. Each layer inherits the
+//       fields written next to "layers"; except that a filter written there filters the
+//       layers' sum (and a layer's own filter only that layer).
 //
-// Levels: the mix is scaled so its loudest 0.4 s (whole clip when shorter), measured
-// through a gentle high-pass so bass does not dominate, has the RMS of "level"; a
-// look-ahead limiter then holds every peak at or below -1 dBFS. Loops are processed
-// circularly: tails of notes that cross the loop end are added to its start, and the
-// limiter's gain wraps too, so the seam is as smooth as any other sample.
+// For example, a kick drum: a falling sine and a click, played with "x":
+//   {"sustain": 0, "attack": 0.001, "layers": [
+//     {"wave": "sine", "freq": 52, "sweep": {"semitones": 26, "time": 0.045}, "decay": 0.32},
+//     {"wave": "noise", "highpass": 1500, "decay": 0.012, "gain": 0.25}]}
+//
+// Levels: the mix is scaled so its loudest 0.4 s (the whole clip when shorter), with
+// the lowest frequencies discounted, has the RMS of "level"; a look-ahead limiter then
+// holds every peak at or below -1 dBFS, taking at most 6 dB off (a clip that would need
+// more stays quieter instead). Loops wrap: tails of notes that run past the end sound at
+// the start and the limiter's gain goes round too, so the seam is like any other sample.
 #include <optional>
 #include <string>
 #include <string_view>
