@@ -13,6 +13,8 @@
 #include "engine/core/engine.h"
 
 // Every allocation of the process is counted, so a benchmark can report a frame's.
+// These replace the global operators, which GCC cannot see when it pairs new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long long> gAllocations{0};
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);

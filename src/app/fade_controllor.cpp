@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/content_contract.h"
 #include "platform/world.h"
 
 namespace orv {
@@ -23,6 +24,19 @@ void FadeControllor::SetFade(int s) {
 
 bool FadeControllor::GetFadeEnd() const {
   return ani && ani->GetCurrentAnimatorStateInfo(0).normalizedTime > 1.0f;
+}
+
+void FadeControllor::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  // The scenes ask for codes up to 4 (SetFade(4) on the title).
+  constexpr size_t kCodes = 5;
+  if (aclip.size() < kCodes)
+    problems.push_back("aclip: " + std::to_string(aclip.size()) + " entries, fades use " + std::to_string(kCodes));
+  const Animator* a = GetComponent<Animator>();
+  for (size_t i = 0; i < aclip.size(); ++i) {
+    const std::string what = "aclip " + std::to_string(i);
+    if (!aclip[i]) problems.push_back(what + ": not set");
+    else RequireState(problems, what, a, aclip[i]->name);
+  }
 }
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "app/title_sc.h"
 
 #include "app/audio_controllor.h"
+#include "app/content_contract.h"
 #include "app/fade_controllor.h"
 #include "app/mailer.h"
 #include "app/public_vale_sc.h"
@@ -80,6 +81,15 @@ void TitleSc::OpenMailer() {
   InquiryMail mail = ComposeInquiryMail(MailAdress, DeviceInfoOf(world().services()));
   // Without a mail application nothing else happens: the platform logs it.
   world().services().OpenURL(mail.url);
+}
+
+void TitleSc::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  const Animator* a = GetComponent<Animator>();
+  const std::pair<const char*, const AnimationClip*> clips[] = {{"TitleDemo", TitleDemo}, {"TitleFix", TitleFix}};
+  for (const auto& [what, clip] : clips) {
+    if (!clip) problems.push_back(std::string(what) + ": not set");
+    else RequireState(problems, what, a, clip->name);
+  }
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 
 #include "app/animation_event.h"
 #include "app/audio_controllor.h"
+#include "app/content_contract.h"
 #include "app/fade_controllor.h"
 #include "app/public_vale_sc.h"
 #include "app/share_controllor.h"
@@ -328,6 +329,36 @@ void BattleMain::TraceIfChanged() {
                            {"PlayerHitPoint", now.playerHp},
                            {"EnemyHitPoint", now.enemyHp},
                            {"Score", now.score}});
+}
+
+// ---- content check ------------------------------------------------------------------------
+
+void BattleMain::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  const std::pair<const char*, const void*> used[] = {
+      {"AudioControl", AudioControl}, {"PlayerGo", PlayerGo},     {"StageCharacter", StageCharacter},
+      {"StageBackGround", StageBackGround}, {"GageAnime", GageAnime}, {"UI_ContollorSC", UI_ContollorSC},
+      {"UIc", UIc}, {"scr", scr}, {"PCon", PCon}, {"ECon", ECon}, {"TrailNew", TrailNew}};
+  for (const auto& [what, value] : used) RequireSet(problems, what, value);
+  if (GageAnime)
+    for (const char* state : {"PlayerTurn", "EnemyTurn", "RushTurn"})
+      RequireState(problems, "GageAnime", GageAnime, state);
+  if (StageBackGround) {
+    const AnimatorController* bg = world().TemplateAnimator(StageBackGround, true);
+    for (const char* state : {"BG_rushOn", "BG_rushWait", "BG_rushOff"})
+      RequireState(problems, "StageBackGround " + StageBackGround->name, bg, state);
+  }
+  if (!AudioControl) return;
+  const AudioControllor* audio = AudioControl->GetComponent<AudioControllor>();
+  const std::string where = "AudioControl " + AudioControl->name;
+  if (!audio) {
+    problems.push_back(where + ": no AudioControllor");
+    return;
+  }
+  // Six slap sounds (both fighters' hit, miss, critical) and the battle music, BGM 0.
+  for (size_t i = 0; i < 6; ++i)
+    if (i >= audio->BattleSE_Clip.size() || !audio->BattleSE_Clip[i])
+      problems.push_back(where + ": BattleSE_Clip " + std::to_string(i) + " not set");
+  if (audio->BGM_Clip.empty() || !audio->BGM_Clip[0]) problems.push_back(where + ": BGM_Clip 0 not set");
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/content_contract.h"
 #include "platform/animator.h"
 #include "platform/world.h"
 
@@ -70,6 +71,21 @@ void ConsoleSc::Icon_Change(float n) {
     }
   } else {
     for (int i = 0; i < IconCount; ++i) PlayOnIcon(i, FlowerEnd);
+  }
+}
+
+void ConsoleSc::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  RequireSet(problems, "FlowerStart", FlowerStart);
+  RequireSet(problems, "FlowerEnd", FlowerEnd);
+  for (size_t i = 0; i < HpIcon.size(); ++i) {
+    const std::string what = "HpIcon " + std::to_string(i);
+    if (!HpIcon[i]) {
+      problems.push_back(what + ": not set");
+      continue;
+    }
+    const Animator* a = HpIcon[i]->GetComponentInChildren<Animator>();
+    for (const AnimationClip* clip : {FlowerStart, FlowerEnd})
+      if (clip) RequireState(problems, what + " " + HpIcon[i]->name, a, clip->name);
   }
 }
 

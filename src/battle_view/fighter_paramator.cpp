@@ -1,5 +1,8 @@
 #include "battle_view/fighter_paramator.h"
 
+#include "app/content_contract.h"
+#include "platform/animator.h"
+
 namespace orv {
 
 void PlayerParamator::DeclareFields(Fields<PlayerParamator>& f) {
@@ -102,5 +105,99 @@ int PickEntryIndex(float x, int n) {
 }
 
 int RandomEntryIndex(Random& r, int n) { return PickEntryIndex(r.Range(0, float(n)), n); }
+
+// ---- content check ------------------------------------------------------------------------
+
+namespace {
+
+// One table row the battle may play: its clip must name a state of the fighter's animator;
+// rows the battle plays need a clip, rows that load the damage faces need all three.
+struct TableRow {
+  std::string name;
+  const AnimationBase* entry;
+  bool played;
+  bool faces;
+};
+
+void AddList(std::vector<TableRow>& rows, std::vector<std::string>& problems, const char* name,
+             const AnimationList& list, size_t needed, size_t played, bool faces) {
+  if (list.size() < needed)
+    problems.push_back(std::string(name) + ": " + std::to_string(list.size()) + " entries, the battle needs " +
+                       std::to_string(needed));
+  for (size_t i = 0; i < list.size(); ++i)
+    rows.push_back({std::string(name) + " " + std::to_string(i), &list[i], i < played, faces});
+}
+
+void CheckRows(const Component& fighter, const std::vector<TableRow>& rows, std::vector<std::string>& problems) {
+  const Animator* animator = fighter.GetComponentInChildren<Animator>();
+  if (!animator) {
+    problems.push_back("no Animator on the fighter or its children");
+    return;
+  }
+  for (const TableRow& row : rows) {
+    const AnimationClip* clip = row.entry->AnimationClipName;
+    if (!clip) {
+      if (row.played) problems.push_back(row.name + ": AnimationClipName not set");
+      continue;
+    }
+    RequireState(problems, row.name, animator, clip->name);
+    if (!row.faces) continue;
+    const std::pair<const char*, const GameObject*> faces[] = {
+        {"face2", row.entry->face2}, {"face3", row.entry->face3}, {"face4", row.entry->face4}};
+    for (const auto& [face, obj] : faces) RequireSet(problems, row.name + " " + face, obj);
+  }
+}
+
+}  // namespace
+
+void PlayerParamator::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  std::vector<TableRow> rows;
+  const std::pair<const char*, const AnimationBase*> played[] = {
+      {"Start_A_n", &Start_A_n},     {"Set2_A_n", &Set2_A_n},       {"Critical_A_n", &Critical_A_n},
+      {"Damage_A_n", &Damage_A_n},   {"DamageC_A_n", &DamageC_A_n}, {"Guard_A_n", &Guard_A_n},
+      {"Capture_A_n", &Capture_A_n}, {"RushEnd_A_n", &RushEnd_A_n}, {"Win_A_n", &Win_A_n},
+      {"Dead_A_n", &Dead_A_n},       {"WinRush_A_n", &WinRush_A_n}};
+  for (const auto& [name, entry] : played) rows.push_back({name, entry, true, false});
+  const std::pair<const char*, const AnimationBase*> unplayed[] = {{"SetC_A_n", &SetC_A_n},
+                                                                   {"Piyo_A_n", &Piyo_A_n},
+                                                                   {"Miss_A_n", &Miss_A_n},
+                                                                   {"SetEnd_A_n", &SetEnd_A_n},
+                                                                   {"AttackEnd_A_n", &AttackEnd_A_n}};
+  for (const auto& [name, entry] : unplayed) rows.push_back({name, entry, false, false});
+  // One idle per HP band; entry 0 of the wind-up and strike; rush slaps pick from 0..2.
+  AddList(rows, problems, "Wait_A_n", Wait_A_n, 4, 4, false);
+  AddList(rows, problems, "Set_A_n", Set_A_n, 1, 1, false);
+  AddList(rows, problems, "Attack_A_n", Attack_A_n, 1, 1, false);
+  AddList(rows, problems, "RushL_A_n", RushL_A_n, 3, 3, false);
+  AddList(rows, problems, "RushR_A_n", RushR_A_n, 3, 3, false);
+  CheckRows(*this, rows, problems);
+}
+
+void EnemyParamator::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  std::vector<TableRow> rows;
+  // Rows played with the damage faces loaded (see BattleMain::PlayEnemy) and without.
+  const std::pair<const char*, const AnimationBase*> withFaces[] = {
+      {"PreSet_A_n", &PreSet_A_n}, {"Fake_A_n", &Fake_A_n},       {"SetC_A_n", &SetC_A_n},
+      {"Set2_A_n", &Set2_A_n},     {"Critical_A_n", &Critical_A_n}, {"Guard_A_n", &Guard_A_n},
+      {"Piyo_A_n", &Piyo_A_n},     {"Capture_A_n", &Capture_A_n}, {"SetEnd_A_n", &SetEnd_A_n},
+      {"AttackEnd_A_n", &AttackEnd_A_n}, {"Win_A_n", &Win_A_n}};
+  for (const auto& [name, entry] : withFaces) rows.push_back({name, entry, true, true});
+  const std::pair<const char*, const AnimationBase*> plain[] = {
+      {"Start_A_n", &Start_A_n},     {"Miss_A_n", &Miss_A_n},       {"Damage_A_n", &Damage_A_n},
+      {"DamageC_A_n", &DamageC_A_n}, {"RushEnd_A_n", &RushEnd_A_n}, {"Dead_A_n", &Dead_A_n},
+      {"TodomeLose_A_n", &TodomeLose_A_n}};
+  for (const auto& [name, entry] : plain) rows.push_back({name, entry, true, false});
+  AddList(rows, problems, "Wait_A_n", Wait_A_n, 4, 4, false);
+  AddList(rows, problems, "Set_A_n", Set_A_n, 1, Set_A_n.size(), true);
+  AddList(rows, problems, "Attack_A_n", Attack_A_n, 1, Attack_A_n.size(), true);
+  AddList(rows, problems, "RushL_A_n", RushL_A_n, 1, RushL_A_n.size(), false);
+  AddList(rows, problems, "RushR_A_n", RushR_A_n, 1, RushR_A_n.size(), false);
+  AddList(rows, problems, "Attack_Double1_n", Attack_Double1_n, 1, 1, true);
+  AddList(rows, problems, "Attack_Double2_n", Attack_Double2_n, 0, 0, false);
+  CheckRows(*this, rows, problems);
+  // The finishing blow hides these by name.
+  for (const char* face : {"face2_p", "face3_p", "face4_p", "face4_c"})
+    if (!gameObject().FindChild(face)) problems.push_back(std::string("no face object \"") + face + "\"");
+}
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "battle_view/message_contollor.h"
 
+#include "app/content_contract.h"
+
 namespace orv {
 
 void MessageContollor::Awake() { anim = GetComponent<Animator>(); }
@@ -18,6 +20,11 @@ void MessageContollor::SetMesRushFinish() { PlayState("RashFinish"); }
 void MessageContollor::SetMesSpeed(float s) {
   anim = GetComponent<Animator>();
   if (anim) anim->speed = s;
+}
+
+void MessageContollor::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  for (const char* state : {"Start", "Win", "Lose", "RashStart", "RashFinish"})
+    RequireState(problems, "MessageContollor", GetComponent<Animator>(), state);
 }
 
 }  // namespace orv

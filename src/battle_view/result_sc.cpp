@@ -1,5 +1,6 @@
 #include "battle_view/result_sc.h"
 
+#include "app/content_contract.h"
 #include "app/fade_controllor.h"
 #include "app/public_vale_sc.h"
 #include "platform/world.h"
@@ -44,6 +45,13 @@ void Result_sc::Update() {
     default:
       break;
   }
+}
+
+void Result_sc::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  if (!P_Win) problems.push_back("P_Win: not set");
+  else RequireState(problems, "P_Win", ani, P_Win->name);
+  for (size_t i = 0; i < E_Win.size(); ++i)
+    if (E_Win[i]) RequireState(problems, "E_Win " + std::to_string(i), ani, E_Win[i]->name);
 }
 
 }  // namespace orv

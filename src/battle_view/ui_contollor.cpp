@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/content_contract.h"
 #include "app/public_vale_sc.h"
 #include "app/start_up.h"
 #include "battle_view/message_contollor.h"
@@ -169,6 +170,25 @@ void StageNameSet::Start() {
   if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
   int stage = pv ? pv->StageCount : 0;
   label->text = ScriptDataSystemCV::Get(IdPrefix + std::to_string(stage + 1) + IdSuffix);
+}
+
+void UI_Contollor::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  // The four entry slides, then the guide's two banners.
+  const std::pair<const char*, GameObject*> consoles[] = {
+      {"PlayerConsole", PlayerConsole}, {"EnemyConsole", EnemyConsole}, {"ScoreConsole", ScoreConsole},
+      {"MatorBase", MatorBase},         {"GuideConsole", GuideConsole}};
+  const std::vector<const char*> states[] = {{"PCstart"}, {"ECstart"}, {"scoreStart"}, {"meterStart"},
+                                             {"playerStart", "enemyStart"}};
+  for (size_t i = 0; i < std::size(consoles); ++i) {
+    const auto& [name, obj] = consoles[i];
+    if (!obj) {
+      problems.push_back(std::string(name) + ": not set");
+      continue;
+    }
+    for (const char* state : states[i])
+      RequireState(problems, std::string(name) + " " + obj->name, AnimatorOf(obj), state);
+  }
+  RequireSet(problems, "MS_controllor", MS_controllor);
 }
 
 }  // namespace orv

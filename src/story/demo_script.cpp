@@ -4,6 +4,7 @@
 
 #include "app/animation_event.h"
 #include "app/audio_controllor.h"
+#include "app/content_contract.h"
 #include "app/fade_controllor.h"
 #include "app/loading_scene.h"
 #include "app/public_vale_sc.h"
@@ -218,6 +219,12 @@ void DemoScript::SkipStory() {
   }
   ScriptOn = false;
   DemoEndStatus = 0;
+}
+
+void DemoScript::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  // The music indices depend on the DemoNo the scene is entered with, which the scene
+  // itself does not know; the player it plays on must be there.
+  if (!(AudioObj && AudioObj->GetComponent<AudioControllor>())) problems.push_back("AudioObj: no AudioControllor");
 }
 
 }  // namespace orv

@@ -95,6 +95,7 @@ class DemoScript : public Component {
 
   void Start() override;
   void Update() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 
   // Text machine operations.
   void ScriptOnSet(const std::string& ID_Name);

@@ -1,9 +1,11 @@
 #include "story/staff_roll.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "app/audio_controllor.h"
+#include "app/content_contract.h"
 #include "app/fade_controllor.h"
 #include "app/start_up.h"
 #include "platform/render.h"
@@ -152,6 +154,23 @@ void PetalShower::Update() {
     const Vec3 at{r.Range(From.x, To.x), r.Range(From.y, To.y), 0};
     world().Instantiate(petal, at, r.Range(0, 360), &gameObject());
   }
+}
+
+// ---- content check ----------------------------------------------------------------------
+
+void StaffRollSC::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  if (!AudioObj) problems.push_back("AudioObj: not set");
+  else if (AudioObj->BGM_Clip.empty() || !AudioObj->BGM_Clip[0]) problems.push_back("AudioObj: BGM_Clip 0 not set");
+}
+
+void PetalMover::CheckAuthoredContent(std::vector<std::string>& problems) const {
+  // Start picks the flutter style through this parameter.
+  const Animator* a = GetComponentInChildren<Animator>();
+  const AnimatorController* c = a ? a->controller : nullptr;
+  bool used = c && std::any_of(c->transitions.begin(), c->transitions.end(),
+                               [](const AnimatorTransition& t) { return t.parameter == "AnimeStyle"; });
+  if (!used)
+    problems.push_back(std::string("animator \"") + (c ? c->name : "") + "\" has no transition on \"AnimeStyle\"");
 }
 
 }  // namespace orv

@@ -45,6 +45,8 @@ class StaffRollSC : public Component {
   void Start() override;
   void Update() override;
 
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
+
   static void DeclareFields(Fields<StaffRollSC>& f) {
     f.Add("TextBase", &StaffRollSC::TextBase).Add("BasePlane", &StaffRollSC::BasePlane);
     f.Add("AudioObj", &StaffRollSC::AudioObj).Add("EndObject", &StaffRollSC::EndObject);
@@ -88,6 +90,7 @@ class PetalMover : public Component {
 
   void Start() override;
   void Update() override;
+  void CheckAuthoredContent(std::vector<std::string>& problems) const override;
 
  protected:
   PetalMover(float driftMin, float driftMax) : driftMin_(driftMin), driftMax_(driftMax) {}

@@ -241,8 +241,18 @@ def opp_body(lk):
              '<path d="M%.0f 160 Q%.0f 300 %.0f %d" stroke="%s" stroke-width="10" fill="none" opacity="0.5"/>'
              % (cx - sh + 60, cx - sh + 40, cx - sh + 70, hgt, lk["dress_dk"], cx + sh - 60, cx + sh - 40, cx + sh - 70, hgt,
                 lk["dress_dk"]))
+    ch = story_art.CAST[lk["cast"]]
+    extra = ""
+    if ch.get("shawl"):  # Clotilde's shawl, as in the story
+        extra += ('<path d="M%.0f 150 Q%.0f 60 %.0f 150 L%.0f %.0f Q%.0f %.0f %.0f %.0f Z" fill="%s" stroke="%s" '
+                  'stroke-width="5" stroke-linejoin="round"/>'
+                  % (cx - sh, cx, cx + sh, cx + sh * 0.7, hgt * 0.62, cx, hgt * 0.4, cx - sh * 0.7, hgt * 0.62,
+                     ch["shawl"], INK))
+    if ch.get("neck") == "pearls":  # the family pearls worn by Odile and Hortense
+        extra += "".join('<circle cx="%.0f" cy="%.0f" r="9" fill="#fffaf0" stroke="#b9a98f" stroke-width="2"/>'
+                         % (cx + 60 * math.sin(a), 92 + 40 * math.cos(a)) for a in [i * 0.3 - 1.2 for i in range(9)])
     defs = lin("d", [("0%", lk["dress"], None), ("100%", lk["dress_dk"], None)])
-    return svg(int(w), int(hgt), neck + dress + shade + collar, defs)
+    return svg(int(w), int(hgt), neck + dress + shade + collar + extra, defs)
 
 
 def opp_hand(lk):
@@ -252,7 +262,7 @@ def opp_hand(lk):
     b = ('<rect x="34" y="128" width="82" height="52" rx="14" fill="%s"/>'
          '<path d="M40 132 Q28 70 44 52 Q56 46 60 60 L62 40 Q66 20 80 24 Q90 28 88 44 L90 30 Q96 14 108 20 Q116 26 112 46 '
          'L116 60 Q124 48 132 56 Q138 66 126 92 Q118 130 110 136 Z" fill="%s" stroke="%s" stroke-width="4"/>%s'
-         % (cuff, lk["skin"], lk["shade"], ring))
+         % (cuff, lk["skin"], INK, ring))
     return svg(150, 180, b)
 
 
@@ -292,12 +302,12 @@ def virl_art():
                '<path d="M44 146 Q30 80 46 58 Q60 50 64 66 L66 40 Q70 16 86 20 Q98 24 96 44 L98 28 Q104 10 118 16 '
                'Q128 24 122 48 L126 64 Q136 50 146 58 Q152 70 138 100 Q128 140 120 148 Z" fill="%s" stroke="%s" '
                'stroke-width="4"/><path d="M60 140 Q90 150 120 140" stroke="%s" stroke-width="6" fill="none"/>'
-               % (v["dress"], v["dress_dk"], v["skin"], v["shade"], v["ribbon"]))
+               % (v["dress"], v["dress_dk"], v["skin"], INK, v["ribbon"]))
     hand_left = svg(140, 170,
                     '<rect x="34" y="118" width="74" height="52" rx="14" fill="%s" stroke="%s" stroke-width="4"/>'
                     '<path d="M38 124 Q26 64 40 48 Q52 42 56 56 L58 36 Q62 16 76 20 Q86 24 84 40 L86 28 Q92 12 104 18 '
                     'Q112 24 108 44 L112 58 Q120 46 128 54 Q134 64 122 90 Q114 120 106 126 Z" fill="%s" stroke="%s" '
-                    'stroke-width="4"/>' % (v["dress"], v["dress_dk"], v["skin"], v["shade"]))
+                    'stroke-width="4"/>' % (v["dress"], v["dress_dk"], v["skin"], INK))
     swoosh = svg(760, 240,
                  '<path d="M740 60 Q380 -20 20 150 Q380 40 740 110 Z" fill="url(#s)"/>'
                  '<path d="M740 120 Q400 80 60 200 Q400 120 740 150 Z" fill="url(#s)" opacity="0.6"/>',
@@ -377,8 +387,10 @@ def room(n):
              + "".join('<rect x="%d" y="%d" width="76" height="76" fill="%s"/>' % (x, y, "#e6dcc0" if (x // 80 + y // 80) % 2 else "#f8f2e2")
                        for x in range(0, 2400, 80) for y in range(320, 760, 80))
              + '<rect y="0" width="2400" height="320" fill="#dfe7d7"/>'
-             + "".join('<circle cx="%d" cy="200" r="%d" fill="#d9894a" stroke="#a35a22" stroke-width="8"/>'
-                       '<rect x="%d" y="80" width="10" height="%d" fill="#6b4a2a"/>' % (x, r, x - 5, 120 - r)
+             # copper pans hung low enough to clear the score panels
+             + "".join('<rect x="%d" y="150" width="10" height="%d" fill="#6b4a2a"/>'
+                       '<circle cx="%d" cy="330" r="%d" fill="#d9894a" stroke="#a35a22" stroke-width="8"/>'
+                       % (x - 5, 180 - r, x, r)
                        for x, r in [(1500, 60), (1660, 48), (1800, 70), (1960, 44)])
              + '<rect y="760" width="2400" height="320" fill="#a4784f"/><rect y="740" width="2400" height="30" fill="#7b5331"/>')
         defs = ""

@@ -132,7 +132,7 @@ def hair_back(style, c, c2):
             for x, dx in ((175, -1), (425, 1)))
         return tails + (f'<path d="M168 270 Q160 120 300 112 Q440 120 432 270 Z" fill="{c}" stroke="{INK}" stroke-width="5"/>')
     if style == "long":
-        return (f'<path d="M156 215 Q140 440 172 500 L428 500 Q460 440 444 215 Q440 96 300 88 Q160 96 156 215 Z" '
+        return (f'<path d="M156 215 Q140 420 178 462 Q300 476 422 462 Q460 420 444 215 Q440 96 300 88 Q160 96 156 215 Z" '
                 f'fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>')
     if style == "updo":
         return (f'<ellipse cx="300" cy="98" rx="92" ry="78" fill="{c}" stroke="{INK}" stroke-width="5"/>'
@@ -159,7 +159,7 @@ def hair_front(style, c, c2):
             f'<path d="M{x} 232 l-34 -26 l0 52 z M{x} 232 l34 -26 l0 52 z" fill="#ff6f9a" stroke="{INK}" stroke-width="4" '
             f'stroke-linejoin="round"/><circle cx="{x}" cy="232" r="10" fill="#ff9fbe" stroke="{INK}" stroke-width="4"/>'
             for x in (172, 428))
-        return (f'<path d="M174 246 Q190 150 300 146 Q410 150 426 246 L394 210 L364 236 L336 206 L300 232 L266 206 '
+        return (f'<path d="M174 246 Q180 110 300 106 Q420 110 426 246 L394 210 L364 236 L336 206 L300 232 L266 206 '
                 f'L236 236 L206 210 Z" fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>' + bows)
     if style == "long":
         return (f'<path d="M168 262 Q166 122 300 112 Q434 122 432 262 Q418 196 396 166 Q330 186 300 156 Q270 186 204 166 '
@@ -173,7 +173,7 @@ def hair_front(style, c, c2):
                 f'<circle cx="380" cy="74" r="16" fill="#f5d76e" stroke="{INK}" stroke-width="4"/>'
                 f'<path d="M228 70 Q300 30 372 70" fill="none" stroke="{c2}" stroke-width="6" stroke-linecap="round"/>')
     if style == "bun":
-        return (f'<path d="M172 256 Q176 146 300 140 Q424 146 428 256 Q400 180 310 172 L304 176 Q220 180 172 256 Z" '
+        return (f'<path d="M172 256 Q176 126 300 122 Q424 126 428 256 Q400 180 310 172 L304 176 Q220 180 172 256 Z" '
                 f'fill="{c}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
                 f'<path d="M318 150 Q380 160 420 230" fill="none" stroke="{c2}" stroke-width="10" stroke-linecap="round"/>')
     if style == "capbun":
@@ -184,7 +184,7 @@ def hair_front(style, c, c2):
                 f'<path d="M190 160 Q300 96 410 160 L404 180 Q300 140 196 180 Z" fill="#ffffff" stroke="{INK}" '
                 f'stroke-width="5"/>' + frill)
     if style == "oldbun":
-        return (f'<path d="M182 240 Q200 160 300 156 Q400 160 418 240 Q380 190 300 196 Q220 190 182 240 Z" fill="{c}" '
+        return (f'<path d="M182 240 Q190 120 300 120 Q410 120 418 240 Q380 190 300 196 Q220 190 182 240 Z" fill="{c}" '
                 f'stroke="{INK}" stroke-width="4"/>')
     return ""
 

@@ -415,7 +415,7 @@ def story_scene(name, clips, canvas_extra=(), objects_before=(), controller_extr
 
 def house_ad(name, art, title_color, picture=None):
     kids = [rich("Title", (-150, 130), (600, 140), 100, title_color, 1, key="title", align=1, order=8001, middle=True),
-            rich("Subtitle", (-150, 30), (640, 70), 34, "#ffffff", 0, key="subtitle", align=1, order=8001, middle=True),
+            rich("Subtitle", (-150, 30), (600, 70), 27, "#ffffff", 0, key="subtitle", align=1, order=8001, middle=True),
             rich("Start", (-290, -200), (300, 60), 32, "#7b4aa0", 1, key="start", align=1, order=8002, middle=True),
             {"name": "Badge", "position": [380, 213], "components": [
                 {"type": "Text", "text": "AD", "font": "SansJP-Bold", "fontSize": 32, "color": "#4a2b2e", "alignment": 1,
