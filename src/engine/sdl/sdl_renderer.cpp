@@ -16,8 +16,11 @@ namespace orv {
 namespace {
 
 // Sprites are few and costly to rasterise; text lines are many and cheap.
-constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(256) << 20;
-constexpr size_t kTextEntries = 512, kTextBytes = size_t(64) << 20;
+// Sprite textures are kept for about a dozen screens' worth of pixels (a scene's art and
+// the next one's), at least 96 MB: enough that no scene rasterises twice, little enough
+// that a whole run stays small.
+constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(96) << 20, kSpriteScreens = 12;
+constexpr size_t kTextEntries = 512, kTextBytes = size_t(32) << 20;
 const Color kMissingColor{1, 0, 1, 1};
 
 Uint8 Channel(float v) {
@@ -100,6 +103,9 @@ void SdlRenderer::OutputViewport(int& x, int& y, int& w, int& h) const {
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  sprites_->SetMaxBytes(std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(ow, 0)) * size_t(std::max(oh, 0)) * 4));
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
   SDL_Color clear = ToSdl(list.clear);

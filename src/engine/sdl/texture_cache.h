@@ -50,6 +50,8 @@ class TextureCache {
     bytes_ = 0;
   }
 
+  // A new byte budget; entries beyond it go at the next insert.
+  void SetMaxBytes(size_t maxBytes) { maxBytes_ = maxBytes; }
   size_t size() const { return lru_.size(); }
   size_t bytes() const { return bytes_; }
 
