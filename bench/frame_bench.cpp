@@ -99,6 +99,35 @@ void FramesIn(benchmark::State& state, bool rendered, F moment) {
   state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
 }
 
+// A battle left alone (no finger): what the battle's own machinery allocates.
+void BM_BattleFrameUntouched(benchmark::State& state) {
+  orv::RegisterGameComponents();
+  orv::ResetGameStatics();
+  orv::EngineOptions o;
+  o.headless = true;
+  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
+  o.firstScene = "GameMainS1";
+  std::string error;
+  auto boot = Engine::Create(o, error);
+  if (!boot) throw std::runtime_error(error);
+  // The battle needs the boot's persistent objects: boot, then jump.
+  orv::EngineOptions b = o;
+  b.firstScene = "StartUp";
+  auto e = Engine::Create(b, error);
+  e->Boot();
+  e->world().LoadScene("GameMainS1");
+  for (int i = 0; i < 120; ++i) e->Frame();
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    long long before = gAllocations.load();
+    e->Frame();
+    allocations += gAllocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
+}
+BENCHMARK(BM_BattleFrameUntouched)->Unit(benchmark::kMicrosecond);
+
 void BM_BattleFrameDuringSwipe(benchmark::State& s) { FramesIn(s, false, Swiping); }
 void BM_BattleFrameDuringRush(benchmark::State& s) { FramesIn(s, false, Rushing); }
 void BM_StoryTypingFrame(benchmark::State& s) { FramesIn(s, false, Typing); }

@@ -32,12 +32,12 @@ class Input {
   }
 
   // Engine side: the backend writes the new frame's pointer state here.
-  void BeginFrame(bool held, Vec2 position, std::vector<Touch> touches) {
+  void BeginFrame(bool held, Vec2 position, const std::vector<Touch>& touches) {
     pressed_ = held && !held_;
     released_ = !held && held_;
     held_ = held;
     position_ = position;
-    touches_ = std::move(touches);
+    touches_.assign(touches.begin(), touches.end());  // keeps its capacity: no allocation
   }
 
  private:

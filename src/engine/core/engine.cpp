@@ -152,7 +152,10 @@ void Engine::Boot() { world_->BootScene(options_.firstScene); }
 bool Engine::Frame() {
   EngineWorld& w = *world_;
   // 1. Input: the platform's events, then whoever plays instead of a finger.
-  PointerFrame pointer;
+  // Reused each frame, so a held finger costs no allocation.
+  PointerFrame& pointer = pointer_;
+  pointer.held = false;
+  pointer.touches.clear();
   WindowEvents events;
   video_->PollEvents(pointer, events);
   if (events.quit) {

@@ -74,6 +74,7 @@ class Engine {
   bool hidden_ = false;
   uint64_t lastTicks_ = 0;
   DrawList drawList_;
+  PointerFrame pointer_;
   bool finished_ = false;
 };
 
