@@ -12,32 +12,27 @@
 namespace orv {
 namespace {
 
-TEST(FuzzCorpus, ContentLoaderRefusesEveryKeptInputWithoutCrashing) {
-  std::filesystem::path dir = std::filesystem::path(ORVELLE_SOURCE_DIR) / "fuzz/corpus/content_loader";
+// Feeds every kept input of a fuzzer's corpus folder to its entry point.
+int Replay(const char* corpus, int (*entry)(const uint8_t*, size_t)) {
+  std::filesystem::path dir = std::filesystem::path(ORVELLE_SOURCE_DIR) / "fuzz/corpus" / corpus;
   int replayed = 0;
-  for (auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (auto& file : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(file.path(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     std::string bytes = ss.str();
-    EXPECT_EQ(FuzzContentLoader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) << entry.path();
+    EXPECT_EQ(entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) << file.path();
     ++replayed;
   }
-  EXPECT_GT(replayed, 0);
+  return replayed;
+}
+
+TEST(FuzzCorpus, ContentLoaderRefusesEveryKeptInputWithoutCrashing) {
+  EXPECT_GT(Replay("content_loader", &FuzzContentLoader), 0);
 }
 
 TEST(FuzzCorpus, ScriptPlayerTypesEveryKeptBodyWithoutCrashingOrHanging) {
-  std::filesystem::path dir = std::filesystem::path(ORVELLE_SOURCE_DIR) / "fuzz/corpus/script_player";
-  int replayed = 0;
-  for (auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string bytes = ss.str();
-    EXPECT_EQ(FuzzScriptPlayer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) << entry.path();
-    ++replayed;
-  }
-  EXPECT_GT(replayed, 0);
+  EXPECT_GT(Replay("script_player", &FuzzScriptPlayer), 0);
 }
 
 }  // namespace

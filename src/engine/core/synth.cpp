@@ -570,19 +570,19 @@ inline void OnePole(float* x, int k, float a, float b, float& state) {
 
 // A one- or two-pole low-pass and high-pass pair whose cutoffs may glide.
 struct FilterState {
-  const Filter* spec = nullptr;
+  const Filter* settings = nullptr;
   float state[4] = {};
   float lpA = 1, hpA = 0;
 
   void Init(const Filter& f) {
-    spec = &f;
+    settings = &f;
     std::fill(state, state + 4, 0.f);
     if (f.lowpass.on) lpA = OnePoleCoef(f.lowpass.At(0));
     if (f.highpass.on) hpA = OnePoleCoef(f.highpass.At(0));
   }
   // Filters x[0..k), k a multiple of 4; a gliding cutoff is taken at `pos` samples.
   void Run(float* x, int k, int64_t pos) {
-    const Filter& f = *spec;
+    const Filter& f = *settings;
     const double t = double(pos) / kRate;
     if (f.lowpass.Moving()) lpA = OnePoleCoef(f.lowpass.At(t));
     if (f.highpass.Moving()) hpA = OnePoleCoef(f.highpass.At(t));
