@@ -7,7 +7,6 @@
 #include "app/input_utils.h"
 #include "app/loading_scene.h"
 #include "app/particl_controllor.h"
-#include "app/placeholder_sc.h"
 #include "app/public_vale_sc.h"
 #include "app/start_up.h"
 #include "story/font_assets.h"
@@ -44,7 +43,6 @@ void RegisterGameComponents() {
   RegisterComponent<ParticlControllor>("ParticlControllor");
   RegisterComponent<AnimationEvent>("AnimationEvent");
   RegisterComponent<FrameRateSetting>("FrameRateSetting");
-  RegisterComponent<PlaceholderSc>("PlaceholderSc");
   {
     ComponentType t;
     t.name = "IgnoreTouch";
