@@ -231,6 +231,7 @@ class BattleMain : public Component {
   void PlayerOuhukuStep();
   void PlayerPreTodomeStep();
   void PlayerTodomeStep();
+  void HandTurnToOpponentAfterRush();
 
   // ---- fighter animation operations ------------------------------------------------------------
   void PlayerFlgReset();

@@ -78,13 +78,7 @@ void BattleMain::PlayerOuhukuStep() {
     } else {
       // The rush used up the turn: the gauge jumps to its end and the opponent's turn
       // begins next frame.
-      GageAnime->Play("PlayerTurn", 0, 1.0f);
-      GageAnime->speed = PlayerTurnSpeed;
-      PlayerSetSet();
-      EnemyWaitSet();
-      PlayerStatus = P_TURN::PLAYER_NOTOUCH;
-      BG_Ani->Play("BG_rushOff");
-      piyo_flg = false;
+      HandTurnToOpponentAfterRush();
     }
   } else if (PlayerRStatus == PlayerRush_Status::P_RUSH_SWIPE) {
     // Once the rush's first press has happened the pointer is followed whether or not
@@ -144,18 +138,24 @@ void BattleMain::PlayerPreTodomeStep() {
   }
 }
 
+// The gauge jumps to its end, both fighters stand ready and the rush background goes:
+// the opponent's turn begins next frame.
+void BattleMain::HandTurnToOpponentAfterRush() {
+  GageAnime->Play("PlayerTurn", 0, 1.0f);
+  GageAnime->speed = PlayerTurnSpeed;
+  PlayerSetSet();
+  EnemyWaitSet();
+  PlayerStatus = P_TURN::PLAYER_NOTOUCH;
+  BG_Ani->Play("BG_rushOff");
+  piyo_flg = false;
+}
+
 void BattleMain::PlayerTodomeStep() {
   WaitTime += world().time().deltaTime;
   if (WaitTime > kFinishingWindow) {
     // Missed: the opponent stays at 0 HP and takes its turn; the next landed slap wins.
-    GageAnime->Play("PlayerTurn", 0, 1.0f);
-    GageAnime->speed = PlayerTurnSpeed;
-    PlayerSetSet();
-    EnemyWaitSet();
-    PlayerStatus = P_TURN::PLAYER_NOTOUCH;
-    BG_Ani->Play("BG_rushOff");
+    HandTurnToOpponentAfterRush();
     RushEnd_Flg = false;
-    piyo_flg = false;
     return;
   }
   if (PlayerRStatus == PlayerRush_Status::P_RUSH_SWIPE) {
