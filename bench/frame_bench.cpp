@@ -35,6 +35,7 @@ std::unique_ptr<Engine> PlayingEngine(bool rendered) {
   orv::ResetGameStatics();
   orv::EngineOptions o;
   o.headless = !rendered;
+  o.paced = false;
   o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
   o.lang = "en";
   o.screenW = 1920;

@@ -195,7 +195,7 @@ bool Engine::Frame() {
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count());
     uint64_t frameUs = uint64_t(1000000 / fps);
-    if (lastTicks_ && now - lastTicks_ < frameUs) {
+    if (options_.paced && lastTicks_ && now - lastTicks_ < frameUs) {
       std::this_thread::sleep_for(std::chrono::microseconds(frameUs - (now - lastTicks_)));
       now = lastTicks_ + frameUs;
     }

@@ -8,8 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
+#include "engine/sdl/band_pool.h"
 #include "engine/sdl/font_cache.h"
+#include "engine/sdl/soft_canvas.h"
+#include "engine/sdl/soft_image_cache.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace orv {
@@ -45,6 +49,27 @@ bool EndsWithSvg(const std::string& path) {
   return ext == ".svg";
 }
 
+// Threads for the software compositor: a band each; more than four buys little at 1080p.
+int CompositorThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return int(std::clamp(n, 1u, 4u));
+}
+
+// A premultiplied copy of any surface.
+SoftImage ToSoftImage(SDL_Surface* surface) {
+  SoftImage img;
+  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return img;
+  if (SDL_LockSurface(argb) == 0) {
+    img = SoftImage::FromStraightArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch);
+    SDL_UnlockSurface(argb);
+  }
+  if (argb != surface) SDL_FreeSurface(argb);
+  return img;
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool smooth) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   if (!tex) return nullptr;
@@ -59,20 +84,25 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string contentRoot)
     : renderer_(renderer),
       contentRoot_(std::move(contentRoot)),
       sprites_(std::make_unique<TextureCache>(kSpriteEntries, kSpriteBytes)),
-      texts_(std::make_unique<TextureCache>(kTextEntries, kTextBytes)) {
+      texts_(std::make_unique<TextureCache>(kTextEntries, kTextBytes)),
+      softSprites_(std::make_unique<SoftImageCache>(kSpriteEntries, kSpriteBytes)),
+      softTexts_(std::make_unique<SoftImageCache>(kTextEntries, kTextBytes)) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     // Linear filtering is free on a GPU and costs the software renderer a slower blit.
     smooth_ = !(info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (info.max_texture_width > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_width);
     if (info.max_texture_height > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_height);
   }
+  if (software_) bands_ = std::make_unique<BandPool>(CompositorThreads());
 }
 
 SdlRenderer::~SdlRenderer() {
   sprites_.reset();
   texts_.reset();
   if (grey_) SDL_DestroyTexture(grey_);
+  if (frame_) SDL_DestroyTexture(frame_);
 }
 
 void SdlRenderer::DropTextures() {
@@ -80,6 +110,8 @@ void SdlRenderer::DropTextures() {
   texts_->Clear();
   if (grey_) SDL_DestroyTexture(grey_);
   grey_ = nullptr;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
 }
 
 void SdlRenderer::OutputViewport(int& x, int& y, int& w, int& h) const {
@@ -105,7 +137,12 @@ void SdlRenderer::OutputViewport(int& x, int& y, int& w, int& h) const {
 void SdlRenderer::Draw(const DrawList& list) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  sprites_->SetMaxBytes(std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(ow, 0)) * size_t(std::max(oh, 0)) * 4));
+  const size_t spriteBudget = std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(ow, 0)) * size_t(std::max(oh, 0)) * 4);
+  if (software_) {
+    softSprites_->SetMaxBytes(spriteBudget);
+    return DrawSoftware(list);
+  }
+  sprites_->SetMaxBytes(spriteBudget);
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
   SDL_Color clear = ToSdl(list.clear);
@@ -131,15 +168,18 @@ void SdlRenderer::Draw(const DrawList& list) {
   if (list.monochrome) GreyPass();
 }
 
-SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
+std::string SdlRenderer::SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const {
   std::string key = path + '\x1f' + std::to_string(rasterW) + 'x' + std::to_string(rasterH);
   // A file given by absolute path (a screenshot shown in the game) may be rewritten under
   // the same name, or appear later: its write time is part of the key.
   const bool absolute = !path.empty() && path[0] == '/';
   if (absolute) key += '\x1f' + WriteStamp(path);
-  const std::string& missKey = absolute ? key : path;
-  if (const TextureCache::Entry* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
-  if (missing_.count(missKey)) return {};
+  missKey = absolute ? key : path;
+  return key;
+}
+
+SDL_Surface* SdlRenderer::LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey) {
+  if (missing_.count(missKey)) return nullptr;
   // A runaway scale must not allocate gigabytes; the quad stretches what we have.
   int w = std::max(rasterW, 0), h = std::max(rasterH, 0);
   if (w > maxTexture_ || h > maxTexture_) {
@@ -157,16 +197,137 @@ SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW
       surface = IMG_Load_RW(rw, 1);
     }
   }
-  SDL_Texture* tex = surface ? MakeTexture(renderer_, surface, smooth_) : nullptr;
-  if (!tex) {
+  if (!surface) {
     std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", full.c_str(), SDL_GetError());
     missing_.insert(missKey);
-    if (surface) SDL_FreeSurface(surface);
+  }
+  return surface;
+}
+
+SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
+  std::string missKey;
+  std::string key = SpriteKey(path, rasterW, rasterH, missKey);
+  if (const TextureCache::Entry* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
+  SDL_Surface* surface = LoadSprite(path, rasterW, rasterH, missKey);
+  if (!surface) return {};
+  SDL_Texture* tex = MakeTexture(renderer_, surface, smooth_);
+  if (!tex) {
+    std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
+    missing_.insert(missKey);
+    SDL_FreeSurface(surface);
     return {};
   }
   const TextureCache::Entry* e = sprites_->Insert(key, tex, surface->w, surface->h);
   SDL_FreeSurface(surface);
   return {e->texture, e->w, e->h};
+}
+
+std::shared_ptr<const SoftImage> SdlRenderer::SoftSprite(const std::string& path, int rasterW, int rasterH) {
+  std::string missKey;
+  std::string key = SpriteKey(path, rasterW, rasterH, missKey);
+  if (auto img = softSprites_->Find(key)) return img;
+  SDL_Surface* surface = LoadSprite(path, rasterW, rasterH, missKey);
+  if (!surface) return nullptr;
+  SoftImage img = ToSoftImage(surface);
+  SDL_FreeSurface(surface);
+  if (img.w <= 0) {
+    std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
+    missing_.insert(missKey);
+    return nullptr;
+  }
+  return softSprites_->Insert(key, std::move(img));
+}
+
+std::shared_ptr<const SoftImage> SdlRenderer::SoftText(const DrawItem& item) {
+  long ptl = std::lround(item.pixelSize);
+  int pt = ptl < 1 ? 1 : int(ptl);
+  const FontAsset& fa = *item.font;
+  std::string key = fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
+  if (auto img = softTexts_->Find(key)) return img;
+  TTF_Font* font = SharedFont(fa.file, fa.faceIndex, pt);
+  if (!font) return nullptr;  // reported by the font cache
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  SoftImage img = ToSoftImage(s);
+  SDL_FreeSurface(s);
+  if (img.w <= 0) return nullptr;
+  return softTexts_->Insert(key, std::move(img));
+}
+
+void SdlRenderer::DrawSoftware(const DrawList& list) {
+  int lw = 0, lh = 0, ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const int fw = lw > 0 && lh > 0 ? lw : ow, fh = lw > 0 && lh > 0 ? lh : oh;
+  if (fw <= 0 || fh <= 0) return;
+  if (!frame_ || frameW_ != fw || frameH_ != fh) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    if (!frame_) {
+      std::fprintf(stderr, "orvelle: cannot make a %dx%d frame (%s)\n", fw, fh, SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    frameW_ = fw, frameH_ = fh;
+  }
+  // Everything is rasterised before the bands start: the bands only read.
+  frameImages_.assign(list.items.size(), nullptr);
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    if (item.kind == DrawItem::Kind::Text) {
+      if (item.font && !item.text.empty() && item.color.a > 0) frameImages_[i] = SoftText(item);
+    } else if (!item.image.empty()) {
+      frameImages_[i] = SoftSprite(item.image, item.rasterW, item.rasterH);
+    }
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
+  const int bands = bands_->threads();
+  const int rows = (fh + bands - 1) / bands;
+  bands_->Run(bands, [&](int band) {
+    SoftCanvas canvas(static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, band * rows, (band + 1) * rows);
+    canvas.Clear(list.clear);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      const DrawItem& item = list.items[i];
+      const SoftImage* img = frameImages_[i].get();
+      switch (item.kind) {
+        case DrawItem::Kind::Sprite:
+          if (item.image.empty())
+            canvas.FillQuad(item.quad, item.color);
+          else if (img)
+            canvas.DrawImage(*img, item.quad, item.color);
+          else
+            canvas.FillQuad(item.quad, kMissingColor);
+          break;
+        case DrawItem::Kind::Triangles:
+          if (!item.image.empty() && !img) {
+            std::vector<DrawVertex> magenta = item.vertices;
+            for (DrawVertex& v : magenta) v.color = kMissingColor;
+            canvas.DrawTriangles(magenta, item.indices, nullptr);
+          } else {
+            canvas.DrawTriangles(item.vertices, item.indices, img);
+          }
+          break;
+        case DrawItem::Kind::Text:
+          if (img) {
+            // Whole pixels keep glyph edges crisp.
+            float x = std::round(item.quad[0].x), y = std::round(item.quad[0].y);
+            float w = float(img->w), h = float(img->h);
+            const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+            canvas.DrawImage(*img, quad, item.color);
+          }
+          break;
+      }
+    }
+    if (list.monochrome) canvas.Grey();
+  });
+  SDL_UnlockTexture(frame_);
+  // Letterbox bars stay black; with a fixed render size SDL scales the frame into place.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  frameImages_.clear();
 }
 
 void SdlRenderer::MissingImageQuad(const DrawItem& item) {

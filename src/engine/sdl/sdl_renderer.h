@@ -1,6 +1,8 @@
 #pragma once
 // Draws the engine's DrawList with an SDL_Renderer: the window's, or a software renderer
 // on a surface for headless screenshots. Owns the textures it makes for that renderer.
+// Without a GPU the frame is composited by our own SoftCanvas, a band per thread, and
+// handed to SDL as one texture.
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -16,6 +18,9 @@ struct SDL_Surface;
 namespace orv {
 
 class TextureCache;
+class SoftImageCache;
+class BandPool;
+struct SoftImage;
 
 class SdlRenderer {
  public:
@@ -38,6 +43,13 @@ class SdlRenderer {
     int w = 0, h = 0;
   };
   Image SpriteImage(const std::string& path, int rasterW, int rasterH);
+  // The cache key of a sprite at a raster size, and the key its failure is remembered by.
+  std::string SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const;
+  // Rasterises (or loads) a sprite; null, reported once, when it cannot.
+  SDL_Surface* LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey);
+  void DrawSoftware(const DrawList& list);
+  std::shared_ptr<const SoftImage> SoftSprite(const std::string& path, int rasterW, int rasterH);
+  std::shared_ptr<const SoftImage> SoftText(const DrawItem& item);
   void DrawSprite(const DrawItem& item);
   void DrawTriangles(const DrawItem& item);
   void DrawText(const DrawItem& item);
@@ -56,6 +68,14 @@ class SdlRenderer {
   SDL_Texture* grey_ = nullptr;
   int greyW_ = 0, greyH_ = 0;
   std::vector<uint32_t> greyPixels_;
+
+  // The software compositor's side.
+  bool software_ = false;
+  std::unique_ptr<SoftImageCache> softSprites_, softTexts_;
+  std::unique_ptr<BandPool> bands_;
+  std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
 };
 
 }  // namespace orv

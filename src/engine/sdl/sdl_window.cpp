@@ -72,7 +72,9 @@ class SdlWindowBackend : public VideoBackend {
       error = "no display available (set DISPLAY or WAYLAND_DISPLAY); run with --headless to play without a window";
       return false;
     }
-    FitToDisplay(w, h);
+    // The invisible drivers' made-up 1024x768 desktop is no reason to shrink the window
+    // asked for (benchmarks and tests draw at 1920x1080 on them).
+    if (!invisible) FitToDisplay(w, h);
     fullScreen_ = fullScreen;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     bool softwareAsked = driver && SDL_strcasecmp(driver, "software") == 0;

@@ -1,0 +1,36 @@
+#pragma once
+// A few threads that share out the bands of a frame: Run(n, job) calls job(0..n-1), the
+// calling thread taking its share, and returns when every band is done.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orv {
+
+class BandPool {
+ public:
+  // `threads` counts the caller: 1 runs every band on the caller.
+  explicit BandPool(int threads);
+  ~BandPool();
+  BandPool(const BandPool&) = delete;
+  BandPool& operator=(const BandPool&) = delete;
+
+  int threads() const { return int(workers_.size()) + 1; }
+  void Run(int bands, const std::function<void(int)>& job);
+
+ private:
+  void Work();
+  // Takes the next band of the current run; false when none is left.
+  bool RunNextBand(std::unique_lock<std::mutex>& lock);
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int bands_ = 0, next_ = 0, unfinished_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace orv

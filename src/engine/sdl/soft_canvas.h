@@ -1,0 +1,66 @@
+#pragma once
+// Our own pixel compositor for machines without a GPU. SDL's software renderer copies a
+// scaled or tinted sprite through a temporary surface and rasterises rotated quads at
+// tens of nanoseconds a pixel; a battle at 1920x1080 did not fit in a frame. This one
+// draws straight into the frame's pixels, and only into one horizontal band, so several
+// threads can share a frame.
+//
+// Pixels are 32-bit ARGB with premultiplied alpha. Sampling is nearest-pixel, like the
+// software renderer it replaces.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace orv {
+
+struct DrawVertex;
+
+// A rasterised sprite or text line: premultiplied ARGB, rows packed.
+struct SoftImage {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  bool opaque = false;  // every pixel fully covered: copies need no blending
+
+  // Takes straight (not premultiplied) ARGB rows with the given pitch in bytes.
+  static SoftImage FromStraightArgb(const uint32_t* rows, int w, int h, int pitchBytes);
+  size_t bytes() const { return pixels.size() * sizeof(uint32_t); }
+};
+
+// A frame's pixels (not owned) and the band of rows this canvas may touch.
+class SoftCanvas {
+ public:
+  SoftCanvas(uint32_t* pixels, int w, int h, int pitchPixels, int bandTop, int bandBottom);
+
+  void Clear(Color c);
+  // A flat colour in the quad (corners top-left, top-right, bottom-right, bottom-left).
+  void FillQuad(const Vec2 quad[4], Color c);
+  // `image` mapped onto the quad (an affine map through corners 0, 1 and 3), multiplied by `tint`.
+  void DrawImage(const SoftImage& image, const Vec2 quad[4], Color tint);
+  // Triangles with per-vertex colours, optionally textured (uv 0..1 over `texture`).
+  // `indices` empty means the vertices taken three at a time; bad indices are skipped.
+  void DrawTriangles(const std::vector<DrawVertex>& vertices, const std::vector<int>& indices,
+                     const SoftImage* texture);
+  // Turns the band grey (Rec. 601 luma).
+  void Grey();
+
+ private:
+  struct Bounds {
+    int x0, y0, x1, y1;  // half-open
+  };
+  Bounds Clip(float minX, float minY, float maxX, float maxY) const;
+  void DrawImageAxisAligned(const SoftImage& image, const Vec2 quad[4], Color tint);
+  void DrawImageAffine(const SoftImage& image, const Vec2 quad[4], Color tint);
+  void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const SoftImage* texture);
+  uint32_t* Row(int y) { return pixels_ + size_t(y) * size_t(pitch_); }
+
+  uint32_t* pixels_;
+  int w_, h_, pitch_;
+  int top_, bottom_;
+  std::vector<int> columns_;  // source column of each destination column (axis-aligned copies)
+};
+
+// Premultiplied ARGB of a colour with straight components in 0..1.
+uint32_t PremultipliedArgb(Color c);
+
+}  // namespace orv
