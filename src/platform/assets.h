@@ -21,11 +21,14 @@ struct Template {
 struct AnimationTrack {
   std::string path;      // "" = the animator's own object, "a/b" = child a, then its child b
   std::string property;  // position.x|y, scale.x|y|xy, rotation, alpha, color.r|g|b, active, sprite
+  // How a key's value moves on towards the next key's: straight, held until the next
+  // key, or along a curve (slow start, slow end, both, or past the target and back).
+  enum class Ease : unsigned char { Linear, Step, In, Out, InOut, Overshoot };
   struct Key {
     float time = 0;
     float value = 0;
     std::string text;  // for "sprite" keys
-    bool step = false; // hold the value until the next key instead of easing
+    Ease ease = Ease::Linear;
   };
   std::vector<Key> keys;
 };

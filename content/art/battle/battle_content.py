@@ -7,6 +7,7 @@ Run from anywhere: python3 content/art/battle/battle_content.py
 """
 import json
 import os
+import re
 import sys
 
 import battle_art as art
@@ -27,29 +28,53 @@ GUARD_LEN = 0.7          # the heroine's guard pose; its first half is the guard
 CUE = GUARD_LEN / 2 - 1.0 / FPS  # the "guard now" flash: the last part of a wind-up that guards
 
 
-def write(rel, obj, comment=None):
+# An array of plain values (a clip key, a position) on one line.
+SCALAR = r'(?:-?[0-9.e+-]+|true|false|"[^"\n]*")'
+FLAT_ARRAY = re.compile(r'\[\s*(%s(?:,\s*%s)*)\s*\]' % (SCALAR, SCALAR))
+
+
+def write(rel, obj, comment=None, flat=False):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = json.dumps(obj, indent=1, ensure_ascii=False)
+    if flat:
+        text = FLAT_ARRAY.sub(lambda m: "[" + re.sub(r",\s+", ", ", m.group(1)) + "]", text)
     with open(path, "w") as f:
         if comment:
             for line in comment.strip().splitlines():
                 f.write("// " + line + "\n")
-        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write(text)
         f.write("\n")
 
 
 # ---- clips ---------------------------------------------------------------------------------
 
+def _key(k):
+    """(t, v) or (t, v, ease) -> a clip key; the ease names the curve towards the next key."""
+    t, v = k[0], k[1]
+    ease = k[2] if len(k) > 2 else None
+    if isinstance(v, float):
+        v = round(v, 3)
+    out = [round(t, 4) if isinstance(t, float) else t, v]
+    if ease and ease != "linear":
+        out.append(ease)
+    return out
+
+
 class Clip:
-    def __init__(self, name, length, loop=False):
+    def __init__(self, name, length, loop=False, keep=()):
         self.name, self.length, self.loop = name, length, loop
         self.tracks = {}
         self.events = []
+        self.keep = set(keep)  # (path, property) the clip leaves as the state before left them
+        self.comment = ""
 
     def key(self, path, prop, *keys):
+        """keys: (t, v) or (t, v, ease). A key replaces one already at its time."""
         t = self.tracks.setdefault((path, prop), [])
         for k in keys:
-            t.append(list(k))
+            k = _key(k)
+            t[:] = [old for old in t if old[0] != k[0]] + [k]
         return self
 
     def on(self, path, *times_values):
@@ -57,9 +82,9 @@ class Clip:
         return self.key(path, "active", *[(t, bool(v)) for t, v in times_values])
 
     def pos(self, path, *keys):
-        """keys: (t, x, y)."""
-        self.key(path, "position.x", *[(t, x) for t, x, _ in keys])
-        self.key(path, "position.y", *[(t, y) for t, _, y in keys])
+        """keys: (t, x, y) or (t, x, y, ease)."""
+        self.key(path, "position.x", *[(k[0], k[1]) + tuple(k[3:]) for k in keys])
+        self.key(path, "position.y", *[(k[0], k[2]) + tuple(k[3:]) for k in keys])
         return self
 
     def rot(self, path, *keys):
@@ -69,7 +94,9 @@ class Clip:
         self.events.append({"time": round(t, 4), "function": "SetSE", "int": n})
         return self
 
-    def write(self, comment):
+    def write(self, comment=None):
+        if comment is not None:
+            self.comment = comment
         tracks = []
         for (path, prop), keys in self.tracks.items():
             keys = sorted(keys, key=lambda k: k[0])
@@ -77,13 +104,63 @@ class Clip:
         doc = {"length": round(self.length, 4), "loop": self.loop, "tracks": tracks}
         if self.events:
             doc["events"] = self.events
-        write("anim/clips/%s.json" % self.name, doc, comment)
+        write("anim/clips/%s.json" % self.name, doc, self.comment, flat=True)
         return self.name
+
+
+class Fighter:
+    """The clips of one fighter. A pose a state does not set would stay as the state before
+    left it, so every clip gets a key at 0 for everything any of its sister clips animates:
+    the value of `rest`, or nothing where rest is None (left to the battle's face change) or
+    the clip keeps it on purpose."""
+
+    def __init__(self, controller_name, rest):
+        self.controller_name, self.rest = controller_name, rest
+        self.clips = []
+
+    def add(self, clip, comment):
+        clip.comment = comment
+        self.clips.append(clip)
+        return clip.name
+
+    def write(self, states, default, comment):
+        animated = set()
+        for c in self.clips:
+            animated |= set(c.tracks)
+        for c in self.clips:
+            for tr in sorted(animated - set(c.tracks) - c.keep):
+                if tr not in self.rest:
+                    raise KeyError("%s: no rest value for %s %s" % (c.name, tr[0], tr[1]))
+                if self.rest[tr] is not None:
+                    c.key(tr[0], tr[1], (0, self.rest[tr]))
+            c.write()
+        controller(self.controller_name, states, default, comment)
 
 
 def controller(name, clips, default, comment):
     write("anim/%s.json" % name,
           {"default": default, "states": [{"name": c, "clip": c} for c in clips]}, comment)
+
+
+def hand(c, path, *keys):
+    """keys: (t, x, y, rot) or (t, x, y, rot, ease)."""
+    c.pos(path, *[(k[0], k[1], k[2]) + tuple(k[4:]) for k in keys])
+    c.rot(path, *[(k[0], k[3]) + tuple(k[4:]) for k in keys])
+    return c
+
+
+def wobble(t0, t1, base, amp, n, ease="inout"):
+    """Keys from t0 to t1 swinging n times about `base` by +-amp (a tuple or a number), ending
+    on base: a tremble, a sway, a laugh."""
+    keys = []
+    for i in range(n + 1):
+        t = t0 + (t1 - t0) * i / n
+        s = 0 if i in (0, n) else (1 if i % 2 else -1)
+        if isinstance(base, tuple):
+            keys.append((t,) + tuple(b + s * a for b, a in zip(base, amp)) + (ease,))
+        else:
+            keys.append((t, base + s * amp, ease))
+    return keys
 
 
 # ---- the heroine, Virl -----------------------------------------------------------------------
@@ -93,183 +170,247 @@ V_ROOT = [560, -380]
 V_HAND_REST = (-230, 120, 0)
 V_HAND_L_REST = (200, 100, 0)
 V_READY = (-250, 300, 20)
-V_DRAWN = (-170, 350, 40)
+V_DRAWN = (-145, 372, 46)     # cocked back for the slap: where the press pose ends, the slap starts
+V_LOW = (-700, 40, -20)       # the slapping hand's way back, low under the opponent's chin
+V_GRAB_L = (-760, 170, 20)    # her free hand holding the opponent through the rush
 # The opponent's cheek, seen from her rig: world (-315, -5).
 V_CHEEK = (-875, 375)
 
-
-def v_common(c, hurt=False, shield=False, swoosh=False, sparkle=False, stars=False):
-    c.on("Rig/HurtFlash", (0, hurt))
-    c.on("Rig/Shield", (0, shield))
-    c.on("Rig/Swoosh", (0, swoosh))
-    c.on("Rig/Sparkle", (0, sparkle))
-    c.on("Rig/Stars", (0, stars))
-    return c
-
-
-def hand(c, path, *keys):
-    """keys: (t, x, y, rot)."""
-    c.pos(path, *[(t, x, y) for t, x, y, _ in keys])
-    c.rot(path, *[(t, r) for t, _, _, r in keys])
-    return c
+V_REST = {
+    ("Rig", "position.x"): 0, ("Rig", "position.y"): 0, ("Rig", "rotation"): 0,
+    ("Rig", "scale.x"): 1, ("Rig", "scale.y"): 1, ("Rig/Head", "rotation"): 0,
+    ("Rig/HandR", "position.x"): V_HAND_REST[0], ("Rig/HandR", "position.y"): V_HAND_REST[1],
+    ("Rig/HandR", "rotation"): 0,
+    ("Rig/HandL", "position.x"): V_HAND_L_REST[0], ("Rig/HandL", "position.y"): V_HAND_L_REST[1],
+    ("Rig/HandL", "rotation"): 0,
+    ("Rig/HurtFlash", "active"): False, ("Rig/HurtFlash", "alpha"): 1,
+    ("Rig/Shield", "active"): False, ("Rig/Shield", "alpha"): 1, ("Rig/Shield", "scale.xy"): 1,
+    ("Rig/Swoosh", "active"): False, ("Rig/Swoosh", "alpha"): 1,
+    ("Rig/Sparkle", "active"): False, ("Rig/Sparkle", "alpha"): 1, ("Rig/Sparkle", "scale.xy"): 1,
+    ("Rig/Sparkle", "position.x"): -880, ("Rig/Sparkle", "position.y"): 380,
+    ("Rig/Stars", "active"): False, ("Rig/Stars", "rotation"): 0,
+    ("Rig/Sweat", "active"): False,
+}
+# The press pose moves only the slapping hand: the rest of her stays as the ready pose or
+# the grab of a rush left it.
+V_SET2_KEEPS = [("Rig", p) for p in ("position.x", "position.y", "rotation", "scale.x", "scale.y")] + \
+    [("Rig/Head", "rotation"), ("Rig/HandL", "position.x"), ("Rig/HandL", "position.y"), ("Rig/HandL", "rotation")]
 
 
 def virl_clips():
+    F = Fighter("fighter_virl", V_REST)
     out = {}
+    C = V_CHEEK
 
-    def rest_body(c, x=0, y=0, head=0):
-        c.pos("Rig", (0, x, y))
-        c.rot("Rig", (0, 0))
-        c.rot("Rig/Head", (0, head))
-
-    c = v_common(Clip("v_start", 1.0))
-    c.pos("Rig", (0, 420, -40), (0.6, -10, 0), (0.8, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, 0))
-    hand(c, "Rig/HandR", (0, *V_HAND_REST))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
-    out["start"] = c.write("Virl walks in from the right.")
+    c = Clip("v_start", 1.0)
+    c.key("Rig", "position.x", (0, 420), (0.5, 70, "out"), (0.74, -12, "inout"), (0.92, 0))
+    c.key("Rig", "position.y", (0, -24, "out"), (0.125, 0, "in"), (0.25, -24, "out"), (0.375, 0, "in"),
+          (0.5, -24, "out"), (0.72, 4, "inout"), (0.92, 0))
+    c.rot("Rig", (0, -2, "inout"), (0.25, 2, "inout"), (0.5, -2, "inout"), (0.74, 1, "inout"), (0.92, 0))
+    c.rot("Rig/Head", (0, 3, "inout"), (0.25, -3, "inout"), (0.5, 3, "inout"), (0.85, 0))
+    hand(c, "Rig/HandR", (0, -230, 95, -12, "inout"), (0.25, -230, 140, 10, "inout"), (0.5, -230, 95, -12, "inout"),
+         (0.85, *V_HAND_REST))
+    hand(c, "Rig/HandL", (0, 200, 130, 10, "inout"), (0.25, 200, 80, -10, "inout"), (0.5, 200, 130, 10, "inout"),
+         (0.85, *V_HAND_L_REST))
+    out["start"] = F.add(c, "Virl walks in from the right, a bounce in each step, and settles.")
 
     waits = []
     for band in range(4):
         tired = band / 3.0
-        c = v_common(Clip("v_wait%d" % band, 2.0 - 0.2 * band, loop=True))
-        L = c.length
-        c.pos("Rig", (0, 0, -12 * tired), (L / 2, 0, 8 - 20 * tired), (L, 0, -12 * tired))
-        c.rot("Rig", (0, 0))
-        c.rot("Rig/Head", (0, -5 * tired), (L / 2, -5 * tired + 3), (L, -5 * tired))
-        hand(c, "Rig/HandR", (0, -230, 120 - 30 * tired, 0), (L / 2, -230, 130 - 30 * tired, 4), (L, -230, 120 - 30 * tired, 0))
-        hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
+        L = 2.0 - 0.2 * band
+        c = Clip("v_wait%d" % band, L, loop=True)
+        sag, breath = -12 * tired, 8 + 4 * tired
+        c.key("Rig", "position.x", (0, -5 * tired, "inout"), (L / 2, 5 * tired, "inout"), (L, -5 * tired))
+        c.key("Rig", "position.y", (0, sag, "inout"), (L / 2, sag + breath, "inout"), (L, sag))
+        c.rot("Rig", (0, 1.5 * tired, "inout"), (L / 2, -1.5 * tired, "inout"), (L, 1.5 * tired))
+        c.rot("Rig/Head", (0, -6 * tired, "inout"), (L / 2, -6 * tired + 3, "inout"), (L, -6 * tired))
+        hand(c, "Rig/HandR", (0, -230, 120 - 30 * tired, 0, "inout"), (L / 2, -230, 132 - 30 * tired, 4, "inout"),
+             (L, -230, 120 - 30 * tired, 0))
+        hand(c, "Rig/HandL", (0, 200, 100 - 30 * tired, 0, "inout"), (L / 2, 200, 110 - 30 * tired, -3, "inout"),
+             (L, 200, 100 - 30 * tired, 0))
         c.on("Rig/Sweat", (0, band >= 2))
-        waits.append(c.write("Virl at rest, HP band %d: the lower her HP, the more she sags." % band))
+        waits.append(F.add(c, "Virl at rest, HP band %d: the lower her HP, the more she sags, sways and "
+                              "pants." % band))
     out["wait"] = waits
 
-    c = v_common(Clip("v_set", 1.6, loop=True))
-    rest_body(c)
-    hand(c, "Rig/HandR", (0, *V_READY), (0.8, V_READY[0], V_READY[1] + 14, V_READY[2] + 4), (1.6, *V_READY))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
-    c.on("Rig/Sweat", (0, False))
-    out["set"] = c.write("Ready to slap: her hand raised, swaying a little.")
+    c = Clip("v_set", 1.6, loop=True)
+    c.key("Rig", "position.y", (0, 0, "inout"), (0.8, 6, "inout"), (1.6, 0))
+    c.rot("Rig/Head", (0, 0, "inout"), (0.8, 2, "inout"), (1.6, 0))
+    hand(c, "Rig/HandR", (0, *V_READY, "inout"), (0.8, V_READY[0] + 4, V_READY[1] + 16, V_READY[2] + 5, "inout"),
+         (1.6, *V_READY))
+    out["set"] = F.add(c, "Ready to slap: her hand raised, swaying a little.")
 
-    c = v_common(Clip("v_set2", 0.6, loop=True))
-    rest_body(c, head=-3)
-    hand(c, "Rig/HandR", (0, *V_DRAWN), (0.3, V_DRAWN[0] + 6, V_DRAWN[1] + 6, V_DRAWN[2] + 3), (0.6, *V_DRAWN))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
-    out["set2"] = c.write("The finger is down: her hand drawn back for the swing.")
+    # Not a loop: the hand cocks back once and holds there until the finger lets go.
+    c = Clip("v_set2", 0.6, keep=V_SET2_KEEPS)
+    hand(c, "Rig/HandR", (0, *V_READY, "overshoot"), (0.1, *V_DRAWN, "inout"),
+         (0.35, V_DRAWN[0] + 4, V_DRAWN[1] + 5, V_DRAWN[2] + 2, "inout"), (0.6, *V_DRAWN))
+    out["set2"] = F.add(c, "The finger is down: her hand snaps back for the swing and holds there.")
 
-    c = v_common(Clip("v_attack", 0.45), swoosh=True)
-    c.pos("Rig", (0, 0, 0), (0.08, -40, 0), (0.45, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, -4), (0.1, 6), (0.45, 0))
-    hand(c, "Rig/HandR", (0, *V_DRAWN), (0.07, V_CHEEK[0], V_CHEEK[1], -30), (0.14, V_CHEEK[0] - 150, V_CHEEK[1] - 30, -50),
-         (0.3, -600, 300, 0), (0.45, *V_READY))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
-    c.on("Rig/Swoosh", (0, True), (0.16, False))
-    out["attack"] = c.write("A slap: the hand sweeps right to left across her opponent's cheek.")
+    c = Clip("v_attack", 0.45)
+    c.key("Rig", "position.x", (0, 0), (0.05, -40, "out"), (0.13, -55, "inout"), (0.45, 0))
+    c.rot("Rig", (0, -2), (0.05, 4, "out"), (0.14, 6, "inout"), (0.45, 0))
+    c.rot("Rig/Head", (0, -4), (0.05, 4, "out"), (0.14, 8, "inout"), (0.45, 0))
+    hand(c, "Rig/HandR", (0, *V_DRAWN), (0.05, C[0], C[1], -30, "out"), (0.12, C[0] - 280, C[1] - 150, -70, "inout"),
+         (0.17, C[0] - 290, C[1] - 170, -68, "inout"), (0.3, *V_LOW, "inout"), (0.45, *V_READY))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.06, 228, 80, 14, "inout"), (0.45, *V_HAND_L_REST))
+    c.on("Rig/Swoosh", (0, True), (0.18, False))
+    c.key("Rig/Swoosh", "alpha", (0, 1), (0.06, 1, "in"), (0.18, 0))
+    out["attack"] = F.add(c, "A slap: the hand whips across her opponent's cheek in three frames, follows "
+                             "through past the face and comes back under the chin to the ready pose.")
 
-    c = v_common(Clip("v_critical", 0.6), swoosh=True, sparkle=True)
-    c.pos("Rig", (0, 0, 0), (0.08, -70, 10), (0.6, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, -6), (0.12, 8), (0.6, 0))
-    hand(c, "Rig/HandR", (0, -150, 380, 50), (0.08, V_CHEEK[0], V_CHEEK[1], -35), (0.16, V_CHEEK[0] - 220, V_CHEEK[1] - 40, -70),
-         (0.4, -600, 320, 0), (0.6, *V_READY))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
-    c.on("Rig/Swoosh", (0, True), (0.2, False))
-    c.on("Rig/Sparkle", (0, True), (0.45, False))
-    c.key("Rig/Sparkle", "scale.xy", (0, 0.6), (0.12, 1.3), (0.45, 1.0))
-    out["critical"] = c.write("A critical slap: a bigger swing with a sparkle.")
+    c = Clip("v_critical", 0.6)
+    c.key("Rig", "position.x", (0, 0, "in"), (0.03, 12), (0.075, -70), (0.105, -72, "out"), (0.22, -85, "inout"),
+          (0.6, 0))
+    c.key("Rig", "position.y", (0, 0), (0.075, 10, "inout"), (0.6, 0))
+    c.rot("Rig", (0, -3, "in"), (0.03, -4), (0.075, 6), (0.105, 6, "out"), (0.22, 9, "inout"), (0.6, 0))
+    c.rot("Rig/Head", (0, -6), (0.075, 6), (0.105, 6, "out"), (0.22, 10, "inout"), (0.6, 0))
+    hand(c, "Rig/HandR", (0, *V_DRAWN, "in"), (0.03, V_DRAWN[0] + 25, V_DRAWN[1] + 25, 56),
+         (0.075, C[0], C[1], -35), (0.105, C[0] - 25, C[1] - 6, -40, "out"),
+         (0.2, C[0] - 330, C[1] - 180, -85, "inout"), (0.28, C[0] - 340, C[1] - 195, -82, "inout"),
+         (0.43, *V_LOW, "inout"), (0.6, *V_READY))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.08, 235, 70, 18, "inout"), (0.6, *V_HAND_L_REST))
+    c.on("Rig/Swoosh", (0, True), (0.24, False))
+    c.key("Rig/Swoosh", "alpha", (0, 1), (0.1, 1, "in"), (0.24, 0))
+    c.on("Rig/Sparkle", (0, False), (0.075, True), (0.34, False))
+    c.key("Rig/Sparkle", "scale.xy", (0, 0.4), (0.075, 0.4, "overshoot"), (0.15, 1.1, "inout"), (0.34, 0.7))
+    c.key("Rig/Sparkle", "alpha", (0, 1), (0.16, 1, "in"), (0.34, 0))
+    out["critical"] = F.add(c, "A critical slap: a flick further back, a harder blow that sticks on the cheek "
+                               "for two frames, a bigger follow-through and a sparkle.")
 
-    c = v_common(Clip("v_damage", 0.5), hurt=True)
-    c.pos("Rig", (0, 0, 0), (0.06, 60, -10), (0.5, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, 0), (0.06, -14), (0.5, 0))
-    hand(c, "Rig/HandR", (0, -200, 100, -10), (0.5, *V_HAND_REST))
-    hand(c, "Rig/HandL", (0, 220, 90, 10), (0.5, *V_HAND_L_REST))
-    c.on("Rig/HurtFlash", (0, True), (0.2, False))
-    out["damage"] = c.write("Virl is slapped: she reels to the right.")
+    c = Clip("v_damage", 0.5)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.07, 70, "inout"), (0.24, -8, "inout"), (0.38, 3, "inout"), (0.5, 0))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.07, -14, "inout"), (0.3, 2, "inout"), (0.5, 0))
+    c.rot("Rig", (0, 0, "out"), (0.07, -7, "inout"), (0.26, 2, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, 0, "out"), (0.1, -20, "inout"), (0.3, 4, "inout"), (0.5, 0))
+    hand(c, "Rig/HandR", (0, *V_HAND_REST, "out"), (0.08, -190, 170, -25, "inout"), (0.5, *V_HAND_REST))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.08, 235, 150, 25, "inout"), (0.5, *V_HAND_L_REST))
+    c.on("Rig/HurtFlash", (0, True), (0.22, False))
+    c.key("Rig/HurtFlash", "alpha", (0, 1), (0.1, 1, "in"), (0.22, 0.2))
+    out["damage"] = F.add(c, "Virl is slapped: she is knocked to the right, her head a beat behind, and "
+                             "rocks back.")
 
-    c = v_common(Clip("v_damagec", 0.8), hurt=True, stars=True)
-    c.pos("Rig", (0, 0, 0), (0.06, 110, -20), (0.8, 0, 0))
-    c.rot("Rig", (0, 0), (0.06, -6), (0.8, 0))
-    c.rot("Rig/Head", (0, 0), (0.06, -22), (0.8, 0))
-    hand(c, "Rig/HandR", (0, -190, 90, -20), (0.8, *V_HAND_REST))
-    hand(c, "Rig/HandL", (0, 240, 80, 20), (0.8, *V_HAND_L_REST))
-    c.on("Rig/HurtFlash", (0, True), (0.3, False))
-    out["damagec"] = c.write("Virl takes a critical blow: a big recoil and stars.")
+    c = Clip("v_damagec", 0.8)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.08, 125, "inout"), (0.3, -14, "inout"), (0.5, 8, "inout"),
+          (0.65, -3, "inout"), (0.8, 0))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.08, -26, "inout"), (0.35, 4, "inout"), (0.8, 0))
+    c.rot("Rig", (0, 0, "out"), (0.08, -10, "inout"), (0.32, 4, "inout"), (0.55, -2, "inout"), (0.8, 0))
+    c.rot("Rig/Head", (0, 0, "out"), (0.12, -26, "inout"), (0.36, 8, "inout"), (0.6, -3, "inout"), (0.8, 0))
+    hand(c, "Rig/HandR", (0, *V_HAND_REST, "out"), (0.09, -170, 210, -40, "inout"), (0.4, -220, 110, 5, "inout"),
+         (0.8, *V_HAND_REST))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.09, 250, 190, 40, "inout"), (0.4, 205, 95, -5, "inout"),
+         (0.8, *V_HAND_L_REST))
+    c.on("Rig/HurtFlash", (0, True), (0.32, False))
+    c.key("Rig/HurtFlash", "alpha", (0, 1), (0.14, 1, "in"), (0.32, 0.2))
+    c.on("Rig/Stars", (0, True))
+    c.rot("Rig/Stars", (0, 0), (0.8, -220))
+    out["damagec"] = F.add(c, "Virl takes a critical blow: a big recoil, two rocks to settle, and stars.")
 
-    c = v_common(Clip("v_guard", GUARD_LEN), shield=True)
-    c.pos("Rig", (0, 0, 0), (0.08, 20, 0), (GUARD_LEN, 10, 0))
-    c.rot("Rig", (0, 0))
+    c = Clip("v_guard", GUARD_LEN)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.07, 22, "inout"), (0.3, 14, "inout"), (GUARD_LEN, 10))
+    c.rot("Rig", (0, 0, "out"), (0.07, -3, "inout"), (GUARD_LEN, -1))
     c.rot("Rig/Head", (0, 4))
-    hand(c, "Rig/HandR", (0, -120, 300, 70), (0.06, -90, 320, 75), (GUARD_LEN, -100, 310, 70))
-    hand(c, "Rig/HandL", (0, 60, 280, -60), (0.06, 30, 300, -65), (GUARD_LEN, 40, 290, -60))
+    hand(c, "Rig/HandR", (0, -140, 250, 60, "overshoot"), (0.08, -90, 320, 75, "inout"), (GUARD_LEN, -100, 310, 70))
+    hand(c, "Rig/HandL", (0, 80, 230, -50, "overshoot"), (0.08, 30, 300, -65, "inout"), (GUARD_LEN, 40, 290, -60))
     # The shield glows for the half of the pose that still blocks a blow.
     c.on("Rig/Shield", (0, True), (GUARD_LEN / 2, False))
+    c.key("Rig/Shield", "alpha", (0, 1), (GUARD_LEN / 2 - 0.05, 0.85, "in"), (GUARD_LEN / 2, 0.6))
+    c.key("Rig/Shield", "scale.xy", (0, 0.6, "overshoot"), (0.1, 1.0, "inout"), (GUARD_LEN / 2, 1.04))
     c.se(0, SE_GUARD)
-    c.key("Rig/Shield", "alpha", (0, 1.0), (GUARD_LEN / 2 - 0.05, 0.85))
-    out["guard"] = c.write("Guard: both hands up; the shield glows while the guard still blocks.")
+    out["guard"] = F.add(c, "Guard: both hands snap up; the shield pops and glows while the guard still blocks.")
 
-    c = v_common(Clip("v_capture", 0.6))
-    c.pos("Rig", (0, 0, 0), (0.2, -80, 0), (0.6, -60, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, 0))
-    hand(c, "Rig/HandR", (0, *V_READY), (0.2, -980, 260, -20), (0.6, -950, 250, -20))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST), (0.2, -780, 180, 20), (0.6, -760, 170, 20))
+    c = Clip("v_capture", 0.6)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.08, 25, "in"), (0.2, -85, "inout"), (0.35, -55, "inout"), (0.6, -60))
+    c.rot("Rig", (0, 0, "out"), (0.08, -3, "in"), (0.2, 5, "inout"), (0.6, 1))
+    c.rot("Rig/Head", (0, 0, "out"), (0.08, -4, "in"), (0.2, 6, "inout"), (0.6, 2))
+    hand(c, "Rig/HandR", (0, *V_READY, "out"), (0.08, -180, 340, 30, "in"), (0.2, -990, 265, -22, "inout"),
+         *wobble(0.3, 0.6, (-952, 250, -20), (5, 6, 2), 3))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.08, 230, 120, 10, "in"), (0.2, -790, 185, 22, "inout"),
+         (0.35, -755, 168, 18, "inout"), (0.6, *V_GRAB_L))
     c.se(0, SE_CAPTURE).se(0.25, SE_RUSH)
-    out["capture"] = c.write("Virl grabs her dizzy opponent.")
+    out["capture"] = F.add(c, "Virl grabs her dizzy opponent: a little lean back, a lunge, and a firm hold.")
 
     rushl, rushr = [], []
     for i, dy in enumerate([0, 50, -40]):
-        c = v_common(Clip("v_rushl%d" % i, 0.18), swoosh=(i == 1))
-        c.pos("Rig", (0, -60, 0))
-        c.rot("Rig", (0, 0))
-        c.rot("Rig/Head", (0, 3))
-        hand(c, "Rig/HandR", (0, V_CHEEK[0] - 170, V_CHEEK[1] + dy, 160), (0.08, V_CHEEK[0] + 60, V_CHEEK[1] + dy - 10, 150),
-             (0.18, V_CHEEK[0] + 80, V_CHEEK[1] + dy - 10, 150))
-        hand(c, "Rig/HandL", (0, -760, 170, 20))
-        rushl.append(c.write("Rush: a back-hand slap, the finger swept right."))
-        c = v_common(Clip("v_rushr%d" % i, 0.18), swoosh=(i == 2))
-        c.pos("Rig", (0, -60, 0))
-        c.rot("Rig", (0, 0))
-        c.rot("Rig/Head", (0, -3))
-        hand(c, "Rig/HandR", (0, V_CHEEK[0] + 80, V_CHEEK[1] + dy, -20), (0.08, V_CHEEK[0] - 160, V_CHEEK[1] + dy - 10, -40),
-             (0.18, V_CHEEK[0] - 170, V_CHEEK[1] + dy - 10, -40))
-        hand(c, "Rig/HandL", (0, -760, 170, 20))
-        rushr.append(c.write("Rush: a forehand slap, the finger swept left."))
+        c = Clip("v_rushl%d" % i, 0.18)
+        c.key("Rig", "position.x", (0, -72, "out"), (0.06, -50, "inout"), (0.18, -54))
+        c.rot("Rig", (0, 1, "out"), (0.06, -2, "inout"), (0.18, -1))
+        c.rot("Rig/Head", (0, -2, "out"), (0.06, 4, "inout"), (0.18, 3))
+        hand(c, "Rig/HandR", (0, C[0] - 175, C[1] + dy, 160, "out"), (0.07, C[0] + 70, C[1] + dy - 10, 150, "inout"),
+             (0.18, C[0] + 85, C[1] + dy - 16, 148))
+        hand(c, "Rig/HandL", (0, *V_GRAB_L, "out"), (0.06, V_GRAB_L[0] + 12, V_GRAB_L[1] + 6, 24, "inout"),
+             (0.18, *V_GRAB_L))
+        if i == 1:
+            c.on("Rig/Swoosh", (0, True), (0.12, False))
+            c.key("Rig/Swoosh", "alpha", (0, 1, "in"), (0.12, 0))
+        rushl.append(F.add(c, "Rush: a back-hand slap, the finger swept right; her body follows the hand."))
+        c = Clip("v_rushr%d" % i, 0.18)
+        c.key("Rig", "position.x", (0, -54, "out"), (0.06, -76, "inout"), (0.18, -72))
+        c.rot("Rig", (0, -1, "out"), (0.06, 2, "inout"), (0.18, 1))
+        c.rot("Rig/Head", (0, 3, "out"), (0.06, -3, "inout"), (0.18, -2))
+        hand(c, "Rig/HandR", (0, C[0] + 85, C[1] + dy, -20, "out"), (0.07, C[0] - 160, C[1] + dy - 10, -40, "inout"),
+             (0.18, C[0] - 175, C[1] + dy - 16, -42))
+        hand(c, "Rig/HandL", (0, *V_GRAB_L, "out"), (0.06, V_GRAB_L[0] - 12, V_GRAB_L[1] + 6, 16, "inout"),
+             (0.18, *V_GRAB_L))
+        if i == 2:
+            c.on("Rig/Swoosh", (0, True), (0.12, False))
+            c.key("Rig/Swoosh", "alpha", (0, 1, "in"), (0.12, 0))
+        rushr.append(F.add(c, "Rush: a forehand slap, the finger swept left; her body follows the hand."))
     out["rushl"], out["rushr"] = rushl, rushr
 
-    c = v_common(Clip("v_rushend", 1.0), sparkle=True)
-    c.pos("Rig", (0, -40, 0), (1.0, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, 0))
-    hand(c, "Rig/HandR", (0, -500, 420, 20), (0.3, -420, 540, 30), (1.0, -400, 520, 30))
-    hand(c, "Rig/HandL", (0, *V_HAND_L_REST))
+    c = Clip("v_rushend", 1.0)
+    c.key("Rig", "position.x", (0, -50, "inout"), (1.0, 0))
+    c.rot("Rig/Head", (0, 2, "inout"), (0.3, -5, "inout"), (1.0, -3))
+    hand(c, "Rig/HandR", (0, -560, 380, 10, "overshoot"), (0.3, -415, 545, 30, "inout"),
+         *wobble(0.45, 1.0, (-412, 548, 31), (3, 6, 2), 4)[1:])
+    hand(c, "Rig/HandL", (0, *V_GRAB_L, "inout"), (0.3, *V_HAND_L_REST))
     c.on("Rig/Sparkle", (0, True), (0.6, False))
-    out["rushend"] = c.write("The rush is over: her hand raised for the finishing blow.")
+    c.pos("Rig/Sparkle", (0, -420, 660))  # at her raised hand
+    c.key("Rig/Sparkle", "scale.xy", (0, 0.4, "overshoot"), (0.2, 0.9, "inout"), (0.6, 0.7))
+    c.key("Rig/Sparkle", "alpha", (0, 1), (0.4, 1, "in"), (0.6, 0))
+    out["rushend"] = F.add(c, "The rush is over: she lets go and raises her hand high for the finishing blow.")
 
-    c = v_common(Clip("v_win", 1.6, loop=True), sparkle=True)
-    c.pos("Rig", (0, 0, 0), (0.4, 0, 40), (0.8, 0, 0), (1.6, 0, 0))
-    c.rot("Rig", (0, 0))
-    c.rot("Rig/Head", (0, 4), (0.8, -4), (1.6, 4))
-    hand(c, "Rig/HandR", (0, -160, 460, 30), (0.4, -160, 520, 20), (0.8, -160, 460, 30), (1.6, -160, 460, 30))
-    hand(c, "Rig/HandL", (0, 210, 380, -30), (0.4, 210, 430, -20), (0.8, 210, 380, -30), (1.6, 210, 380, -30))
-    c.key("Rig/Sparkle", "scale.xy", (0, 0.8), (0.8, 1.1), (1.6, 0.8))
-    out["win"] = c.write("Virl wins: both hands up, hopping.")
+    c = Clip("v_win", 1.6, loop=True)
+    c.key("Rig", "position.y", (0, 0, "out"), (0.3, 48, "in"), (0.55, 0, "out"), (0.7, 0, "out"), (0.95, 24, "in"),
+          (1.2, 0, "inout"), (1.6, 0))
+    # Squashed as she lands, stretched as she takes off: what one axis loses the other gains.
+    squash = [(0, 0.05, "out"), (0.12, -0.035, "inout"), (0.3, 0, "in"), (0.55, 0.05, "out"), (0.7, 0, "out"),
+              (0.8, -0.025, "inout"), (0.95, 0, "in"), (1.2, 0.04, "inout"), (1.6, 0.05)]
+    c.key("Rig", "scale.y", *[(t, 1 - a) + tuple(e) for t, a, *e in squash])
+    c.key("Rig", "scale.x", *[(t, 1 + a) + tuple(e) for t, a, *e in squash])
+    c.rot("Rig/Head", (0, 4, "inout"), (0.55, -4, "inout"), (1.2, 4, "inout"), (1.6, 4))
+    hand(c, "Rig/HandR", (0, -160, 460, 30, "inout"), (0.3, -170, 535, 16, "inout"), (0.55, -160, 460, 30, "inout"),
+         (0.95, -165, 505, 22, "inout"), (1.2, -160, 460, 30), (1.6, -160, 460, 30))
+    hand(c, "Rig/HandL", (0, 210, 380, -30, "inout"), (0.3, 220, 450, -16, "inout"), (0.55, 210, 380, -30, "inout"),
+         (0.95, 215, 420, -22, "inout"), (1.2, 210, 380, -30), (1.6, 210, 380, -30))
+    c.on("Rig/Sparkle", (0, True))
+    c.pos("Rig/Sparkle", (0, -40, 600))
+    c.key("Rig/Sparkle", "scale.xy", (0, 0.7, "inout"), (0.3, 1.05, "inout"), (0.8, 0.8, "inout"), (1.1, 1.0, "inout"),
+          (1.6, 0.7))
+    out["win"] = F.add(c, "Virl wins: both hands up, a big hop and a small one, squashing as she lands.")
 
-    c = v_common(Clip("v_dead", 1.2), hurt=True, stars=True)
-    c.pos("Rig", (0, 0, 0), (0.2, 60, -20), (1.0, 80, -330), (1.2, 80, -320))
-    c.rot("Rig", (0, 0), (1.0, -16))
-    c.rot("Rig/Head", (0, -10), (1.0, -25))
-    hand(c, "Rig/HandR", (0, -200, 90, -20), (1.0, -260, 40, -40))
-    hand(c, "Rig/HandL", (0, 220, 80, 20), (1.0, 260, 30, 40))
+    c = Clip("v_dead", 1.2)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.12, 70, "inout"), (0.4, 40, "inout"), (0.55, 60, "in"),
+          (1.0, 85, "out"), (1.2, 80))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.12, -20, "inout"), (0.4, -5, "inout"), (0.55, -30, "in"),
+          (1.0, -340, "out"), (1.1, -316, "in"), (1.2, -325))
+    c.rot("Rig", (0, 0, "out"), (0.12, -6, "inout"), (0.4, 2, "inout"), (0.55, 0, "in"), (1.0, -16))
+    c.rot("Rig/Head", (0, 0, "out"), (0.12, -16, "inout"), (0.45, -6, "in"), (1.0, -28))
+    hand(c, "Rig/HandR", (0, *V_HAND_REST, "out"), (0.12, -190, 170, -25, "inout"), (0.5, -210, 100, -20, "in"),
+         (1.0, -260, 40, -40))
+    hand(c, "Rig/HandL", (0, *V_HAND_L_REST, "out"), (0.12, 235, 150, 25, "inout"), (0.5, 220, 80, 20, "in"),
+         (1.0, 260, 30, 40))
     c.on("Rig/HurtFlash", (0, True), (0.3, False))
+    c.key("Rig/HurtFlash", "alpha", (0, 1), (0.15, 1, "in"), (0.3, 0.2))
+    c.on("Rig/Stars", (0, True))
+    c.rot("Rig/Stars", (0, 0), (1.2, -300))
     c.se(0.7, SE_LOSE)
-    out["dead"] = c.write("Virl is beaten: she sinks out of the picture.")
+    out["dead"] = F.add(c, "Virl is beaten: knocked back, she wobbles, her knees give and she sinks out of "
+                           "the picture.")
 
     clips = [out["start"], *out["wait"], out["set"], out["set2"], out["attack"], out["critical"], out["damage"],
              out["damagec"], out["guard"], out["capture"], *out["rushl"], *out["rushr"], out["rushend"], out["win"],
              out["dead"]]
-    controller("fighter_virl", clips, out["start"], "The heroine Virl: one state per animation of her table.")
+    F.write(clips, out["start"], "The heroine Virl: one state per animation of her table.")
     return out
 
 
@@ -318,6 +459,41 @@ E_CAPTURE = (0, 430)     # above her head, among the dizzy stars
 RUSH_FACES = ["face2_p", "face3_p", "face4_p", "face4_c"]
 FX = ["Stars", "GuardCue", "CounterCue", "CritAura", "Sweat"]
 
+E_HIPS_L = (200, -10, 30)          # hands on her hips: the pose of her turn
+E_HIPS_R = (-200, -10, -30)
+E_COCK_L = (310, 365, -48)         # the striking hand drawn back high, on the heroine's side
+E_COCK_R = (-310, 365, 48)
+E_BRACE_R = (-235, -40, -15)       # the other hand while one winds up and strikes
+E_BRACE_L = (235, -40, 15)
+E_DANGLE_L = (220, -110, 20)       # dizzy: hands hanging
+E_DANGLE_R = (-220, -110, -20)
+
+
+def e_rest():
+    r = {("Rig", "position.x"): 0, ("Rig", "position.y"): 0, ("Rig", "rotation"): 0,
+         ("Rig/Head", "position.x"): E_HEAD[0], ("Rig/Head", "position.y"): E_HEAD[1], ("Rig/Head", "rotation"): 0,
+         ("Rig/Head", "scale.x"): 1, ("Rig/Head", "scale.y"): 1,
+         ("Rig/HandL", "position.x"): E_HAND_L_REST[0], ("Rig/HandL", "position.y"): E_HAND_L_REST[1],
+         ("Rig/HandL", "rotation"): 0,
+         ("Rig/HandR", "position.x"): E_HAND_R_REST[0], ("Rig/HandR", "position.y"): E_HAND_R_REST[1],
+         ("Rig/HandR", "rotation"): 0,
+         ("Rig/Guide", "active"): False, ("Rig/Guide/SwipeHint", "alpha"): 0.95,
+         ("Rig/Guide/SwipeHint", "position.x"): 250,
+         ("Rig/Head/Stars", "rotation"): 0, ("Rig/Head/Stars", "scale.xy"): 1,
+         ("Rig/GuardCue", "scale.xy"): 1, ("Rig/CounterCue", "scale.xy"): 1,
+         ("Rig/CritAura", "scale.xy"): 1, ("Rig/CritAura", "alpha"): 1}
+    for f in RUSH_FACES + ["faceKO"]:
+        r[("Rig/Head/" + f, "active")] = False
+    for f in ["face2", "face3", "face4"]:
+        r[("Rig/Head/" + f, "active")] = None  # the battle's face change
+    for f in FX:
+        r[(fx_path(f), "active")] = False
+    return r
+
+
+def fx_path(f):
+    return "Rig/Head/" + f if f in ("Stars", "Sweat") else "Rig/" + f
+
 
 def e_common(c, faces=None, guide=False, show=()):
     """Sets every face and effect at t = 0. `faces`: the damage faces to show, or None to
@@ -325,8 +501,7 @@ def e_common(c, faces=None, guide=False, show=()):
     for f in RUSH_FACES + ["faceKO"]:
         c.on("Rig/Head/" + f, (0, f in show))
     for f in FX:
-        path = "Rig/Head/" + f if f in ("Stars", "Sweat") else "Rig/" + f
-        c.on(path, (0, f in show))
+        c.on(fx_path(f), (0, f in show))
     if faces is not None:
         for f in ["face2", "face3", "face4"]:
             c.on("Rig/Head/" + f, (0, f in faces))
@@ -335,202 +510,377 @@ def e_common(c, faces=None, guide=False, show=()):
 
 
 def cue(c, path, start, end):
-    c.on(path, (0, False), (max(0.0, start), True), (end, True))
-    c.key(path, "scale.xy", (max(0.0, start), 0.6), (max(0.0, start) + 0.08, 1.15), (end, 1.0))
+    """A cue flash from start to end: it pops in past its size and keeps growing a little."""
+    start = max(0.0, start)
+    c.on(path, (0, False), (start, True), (end, True))
+    c.key(path, "scale.xy", (start, 0.5, "overshoot"), (start + 0.1, 1.0, "inout"), (end, 1.08))
 
 
 def enemy_clips(o):
     p = "e%d_" % o["no"]
     L, S = o["windup"], o["strike"]
+    zest = 1.25 - 0.1 * o["no"]   # the young ones bounce more than their elders
+    F = Fighter("fighter_e%d" % o["no"], e_rest())
     out = {}
-
-    def body(c, *keys):  # keys (t, x, y)
-        c.pos("Rig", *keys)
-        c.rot("Rig", (0, 0))
 
     def hands(c, left, right):
         hand(c, "Rig/HandL", *left)
         hand(c, "Rig/HandR", *right)
 
+    def head(c, *keys):  # (t, x, y) offsets from the neck
+        c.pos("Rig/Head", *[(k[0], E_HEAD[0] + k[1], E_HEAD[1] + k[2]) + tuple(k[3:]) for k in keys])
+
+    def squash(c, t, amount, back):
+        """The head squashed sideways by a blow at t, back to round by t + back."""
+        c.key("Rig/Head", "scale.x", (0, 1), (t, 1, "out"), (t + 0.04, 1 + amount, "inout"), (t + back, 1))
+        c.key("Rig/Head", "scale.y", (0, 1), (t, 1, "out"), (t + 0.04, 1 - amount * 0.7, "inout"), (t + back, 1))
+
     rest_l = [(0, *E_HAND_L_REST)]
     rest_r = [(0, *E_HAND_R_REST)]
 
     c = e_common(Clip(p + "start", 1.0), faces=[])
-    body(c, (0, -520, 0), (0.6, 12, 0), (0.8, 0, 0))
-    c.rot("Rig/Head", (0, 0))
-    hands(c, rest_l, rest_r)
-    out["start"] = c.write("She steps in from the left.")
+    hop = 22 * zest
+    c.key("Rig", "position.x", (0, -520), (0.55, 20, "out"), (0.75, -6, "inout"), (0.9, 0))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.14, hop, "in"), (0.28, 0, "out"), (0.42, hop, "in"), (0.56, 0, "out"),
+          (0.68, 6, "inout"), (0.8, 0))
+    c.rot("Rig", (0, 3, "inout"), (0.28, -3, "inout"), (0.56, 2, "inout"), (0.8, 0))
+    c.rot("Rig/Head", (0, -4, "inout"), (0.28, 4, "inout"), (0.56, -3, "inout"), (0.85, 0))
+    hands(c, [(0, 240, -40, 12, "inout"), (0.28, 230, -95, -10, "inout"), (0.56, 240, -40, 12, "inout"),
+              (0.85, *E_HAND_L_REST)],
+          [(0, -230, -95, 10, "inout"), (0.28, -240, -40, -12, "inout"), (0.56, -230, -95, 10, "inout"),
+           (0.85, *E_HAND_R_REST)])
+    out["start"] = F.add(c, "She skips in from the left and settles.")
 
     waits = []
     for band in range(4):
-        c = e_common(Clip(p + "wait%d" % band, 2.4 - 0.2 * band, loop=True),
+        Lw = 2.4 - 0.2 * band
+        c = e_common(Clip(p + "wait%d" % band, Lw, loop=True),
                      faces=[] if band == 0 else ["face%d" % (band + 1)], guide=True,
                      show=("Sweat",) if band >= 2 else ())
-        Lw = c.length
-        body(c, (0, 0, 0), (Lw / 2, 0, 8 - 4 * band), (Lw, 0, 0))
-        c.rot("Rig/Head", (0, 0), (Lw / 2, 2 + band), (Lw, 0))
-        hand(c, "Rig/HandL", (0, *E_HAND_L_REST), (Lw / 2, E_HAND_L_REST[0], E_HAND_L_REST[1] + 8, 3), (Lw, *E_HAND_L_REST))
-        hand(c, "Rig/HandR", (0, *E_HAND_R_REST), (Lw / 2, E_HAND_R_REST[0], E_HAND_R_REST[1] + 8, -3), (Lw, *E_HAND_R_REST))
-        c.key("Rig/Guide/SwipeHint", "alpha", (0, 0.95), (Lw / 2, 0.45), (Lw, 0.95))
-        c.key("Rig/Guide/SwipeHint", "position.x", (0, 250), (Lw / 2, 215), (Lw, 250))
-        waits.append(c.write("At rest in the heroine's turn, HP band %d; the guide shows where to slap." % band))
+        # The rig carries the slap markers: it only breathes; the hurt shows in the head and hands.
+        c.key("Rig", "position.y", (0, 0, "inout"), (Lw / 2, 8 - 4 * band, "inout"), (Lw, 0))
+        droop, sway = [0, -2, -6, -10][band], [2, 3, 4, 7][band]
+        head(c, (0, 0, [0, -2, -8, -14][band], "inout"), (Lw / 2, sway * (band >= 2), [4, 2, -4, -10][band], "inout"),
+             (Lw, 0, [0, -2, -8, -14][band]))
+        c.rot("Rig/Head", (0, droop, "inout"), (Lw / 2, droop + sway, "inout"), (Lw, droop))
+        low = [0, 8, 24, 40][band]
+        hand(c, "Rig/HandL", (0, E_HAND_L_REST[0], E_HAND_L_REST[1] - low, band * 4, "inout"),
+             (Lw / 2, E_HAND_L_REST[0], E_HAND_L_REST[1] - low + 8, band * 4 + 3, "inout"),
+             (Lw, E_HAND_L_REST[0], E_HAND_L_REST[1] - low, band * 4))
+        hand(c, "Rig/HandR", (0, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4, "inout"),
+             (Lw / 2, E_HAND_R_REST[0], E_HAND_R_REST[1] - low + 8, -band * 4 - 3, "inout"),
+             (Lw, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4))
+        c.key("Rig/Guide/SwipeHint", "alpha", (0, 0.95, "inout"), (Lw / 2, 0.45, "inout"), (Lw, 0.95))
+        c.key("Rig/Guide/SwipeHint", "position.x", (0, 250, "inout"), (Lw / 2, 215, "inout"), (Lw, 250))
+        waits.append(F.add(c, "At rest in the heroine's turn, HP band %d: the lower her HP, the more hurt her "
+                              "face and the more her head droops and wobbles; the guide shows where to slap." % band))
     out["wait"] = waits
 
     c = e_common(Clip(p + "preset", 1.4, loop=True))
-    body(c, (0, 0, 0), (0.7, 6, 6), (1.4, 0, 0))
-    c.rot("Rig/Head", (0, -3), (0.7, 3), (1.4, -3))
-    hands(c, [(0, 200, -10, 30)], [(0, -200, -10, -30)])
-    out["preset"] = c.write("Her turn: hands on her hips, choosing her moment.")
+    c.key("Rig", "position.x", (0, 0, "inout"), (0.7, 6, "inout"), (1.4, 0))
+    c.key("Rig", "position.y", (0, 0, "inout"), (0.35, 6, "inout"), (0.7, 0, "inout"), (1.05, 6, "inout"), (1.4, 0))
+    c.rot("Rig/Head", (0, -3, "inout"), (0.7, 3, "inout"), (1.4, -3))
+    hands(c, [(0, *E_HIPS_L, "inout"), (0.7, E_HIPS_L[0] + 4, E_HIPS_L[1] + 6, E_HIPS_L[2] - 3, "inout"),
+              (1.4, *E_HIPS_L)],
+          [(0, *E_HIPS_R, "inout"), (0.7, E_HIPS_R[0] - 4, E_HIPS_R[1] + 6, E_HIPS_R[2] + 3, "inout"),
+           (1.4, *E_HIPS_R)])
+    out["preset"] = F.add(c, "Her turn: hands on her hips, bobbing, choosing her moment.")
 
     c = e_common(Clip(p + "fake", max(0.6, L * 0.9)))
     Lf = c.length
-    body(c, (0, 0, 0), (Lf * 0.4, -25, 0), (Lf, 0, 0))
-    c.rot("Rig/Head", (0, 0), (Lf * 0.4, 5), (Lf, -4))
-    hands(c, [(0, 200, -10, 30), (Lf * 0.4, 270, 300, -35), (Lf * 0.7, 250, 250, -20), (Lf, *E_HAND_L_REST)], rest_r)
-    out["fake"] = c.write("A feint: she raises her hand and lowers it again. No flash: no blow comes.")
+    A = Lf * 0.45
+    c.key("Rig", "position.x", (0, 0, "inout"), (A, -25, "inout"), (Lf * 0.7, 8, "inout"), (Lf, 0))
+    c.rot("Rig", (0, 0, "inout"), (A, 3, "inout"), (Lf, 0))
+    c.rot("Rig/Head", (0, 0, "inout"), (A, 7, "inout"), (Lf * 0.7, -8, "inout"), (Lf, -3))
+    hands(c, [(0, *E_HIPS_L, "out"), (A * 0.3, 190, -35, 40, "inout"), (A, 285, 330, -40, "inout"),
+              (Lf * 0.7, 250, 240, -15, "inout"), (Lf, *E_HIPS_L)],
+          [(0, *E_HIPS_R, "inout"), (A, *E_BRACE_R, "inout"), (Lf, *E_HIPS_R)])
+    out["fake"] = F.add(c, "A feint: she starts a wind-up, stops short of the top, and puts her hand back on "
+                           "her hip with a shrug. No flash: no blow comes.")
 
     def windup(name, length, left=True, aura=False, comment=""):
+        """The hand dips, rises with a little overshoot to the top, and trembles there,
+        drawn back further and further, while the flash tells the heroine to guard."""
         c = e_common(Clip(p + name, length), show=("CritAura",) if aura else ())
-        body(c, (0, 0, 0), (length, -30, 0))
-        c.rot("Rig/Head", (0, 0), (length, 6 if left else -6))
-        up_l = [(0, 200, -10, 30), (length * 0.5, 270, 300, -35), (length, 290, 335, -42)]
-        up_r = [(0, -200, -10, -30), (length * 0.5, -270, 300, 35), (length, -290, 335, 42)]
-        hands(c, up_l if left else rest_l, up_r if not left else rest_r)
-        cue(c, "Rig/GuardCue", length - CUE, length)
+        A = length - CUE            # the flash comes up when the hand reaches the top
+        sgn = 1 if left else -1
+        lean = 1.4 if aura else 1.0
+        c.key("Rig", "position.x", (0, 0, "inout"), (A, -28 * lean, "in"), (length, -38 * lean))
+        c.key("Rig", "position.y", (0, 0, "inout"), (A * 0.35, -8, "inout"), (A, 6, "inout"), (length, 8))
+        c.rot("Rig", (0, 0, "inout"), (A, 4 * lean, "in"), (length, 5.5 * lean))
+        c.rot("Rig/Head", (0, 0, "inout"), (A * 0.35, -3 * sgn, "inout"), (A, 8 * sgn, "in"), (length, 11 * sgn))
+        hips, cock, brace = (E_HIPS_L, E_COCK_L, E_BRACE_R) if left else (E_HIPS_R, E_COCK_R, E_BRACE_L)
+        dip = (hips[0] - 10 * sgn, hips[1] - 30, hips[2] + 10 * sgn)
+        end = (cock[0] + 10 * sgn, cock[1] + 8, cock[2] - 4 * sgn)
+        shake = 6 if aura else 4
+        n = max(2, int(round(CUE / 0.05)))
+        tremble = []
+        for i in range(1, n + 1):
+            f = i / n
+            x = cock[0] + (end[0] - cock[0]) * f
+            y = cock[1] + (end[1] - cock[1]) * f
+            r = cock[2] + (end[2] - cock[2]) * f
+            s = 0 if i == n else (1 if i % 2 else -1)
+            tremble.append((A + CUE * f, x + s * shake * sgn, y + s * shake * 0.5, r + s * 2, "inout"))
+        striking = [(0, *hips, "out"), (A * 0.35, *dip, "overshoot"), (A, *cock, "inout")] + tremble
+        other = [(0, *(E_HIPS_R if left else E_HIPS_L), "inout"), (A, *brace)]
+        hands(c, striking if left else other, other if left else striking)
+        cue(c, "Rig/GuardCue", A, length)
+        if aura:
+            c.key("Rig/CritAura", "scale.xy", *wobble(0, length, 1.0, 0.08, max(2, int(length / 0.15))))
+            c.key("Rig/CritAura", "alpha", (0, 0.3, "out"), (A, 1.0))
         c.se(0, SE_WINDUP)
-        return c.write(comment + " The flash marks the moment to flick right and guard.")
+        return F.add(c, comment + " The flash marks the moment to flick right and guard: the blow "
+                               "comes the frame after the wind-up ends.")
 
     out["set"] = [windup("set0", L, True, comment="Wind-up with her left hand."),
                   windup("set1", L, False, comment="Wind-up with her right hand.")]
-    out["setc"] = windup("setc", L + 0.25, True, aura=True, comment="Critical wind-up: a red glow.")
+    out["setc"] = windup("setc", L + 0.25, True, aura=True,
+                         comment="Critical wind-up: a red glow, a deeper lean and a harder tremble.")
     out["set2"] = windup("set2", L, True, comment="Double wind-up.")
 
-    def strike(name, length, left=True, lunge=60, comment="", aura=False):
-        c = e_common(Clip(p + name, length), show=("CritAura",) if aura else ())
-        body(c, (0, 0, 0), (0.06, lunge, 0), (length, 0, 0))
-        c.rot("Rig/Head", (0, 6 if left else -6), (length, 0))
-        if left:
-            hands(c, [(0, 290, 335, -42), (0.06, *E_STRIKE, -85), (0.2, E_STRIKE[0] - 40, E_STRIKE[1], -80), (length, *E_HAND_L_REST)], rest_r)
-        else:
-            hands(c, rest_l, [(0, -290, 335, 42), (0.06, E_STRIKE[0] - 30, E_STRIKE[1] - 40, -100), (0.2, E_STRIKE[0] - 70, E_STRIKE[1] - 40, -95), (length, *E_HAND_R_REST)])
-        if aura:
-            c.on("Rig/CritAura", (0, True), (0.2, False))
-        return c.write(comment)
+    def strike_keys(length, left, reach=0.033):
+        """The striking hand from the top of the wind-up to the heroine's face in two frames,
+        through and down, then back to her hip."""
+        sgn = 1 if left else -1
+        cock = E_COCK_L if left else E_COCK_R
+        top = (cock[0] + 10 * sgn, cock[1] + 8, cock[2] - 4 * sgn)
+        hit = (E_STRIKE[0], E_STRIKE[1], -85) if left else (E_STRIKE[0] - 30, E_STRIKE[1] - 40, -100)
+        through = (hit[0] + 60, hit[1] - 80, hit[2] - 12)
+        back = (660, -60, -50)
+        hips = E_HIPS_L if left else E_HIPS_R
+        return [(0, *top), (reach, *hit, "out"), (reach + 0.08, *through, "inout"),
+                (reach + 0.16, through[0] - 10, through[1] - 10, through[2], "inout"),
+                (length * 0.7, *back, "inout"), (length, *hips)]
 
-    out["attack"] = [strike("attack0", S, True, comment="Strike with her left hand: the blow lands in the first frame."),
+    def strike(name, length, left=True, lunge=70, comment="", aura=False):
+        c = e_common(Clip(p + name, length), show=("CritAura",) if aura else ())
+        sgn = 1 if left else -1
+        c.key("Rig", "position.x", (0, -38 * (1.4 if aura else 1)), (0.033, lunge, "out"), (0.12, lunge + 12, "inout"),
+              (length, 0))
+        c.rot("Rig", (0, 5), (0.033, -6, "out"), (0.15, -4, "inout"), (length, 0))
+        c.rot("Rig/Head", (0, 11 * sgn), (0.04, -6, "overshoot"), (0.2, -3, "inout"), (length, 0))
+        other_hips = E_HIPS_R if left else E_HIPS_L
+        brace = E_BRACE_R if left else E_BRACE_L
+        other = [(0, *brace, "out"), (0.06, brace[0] - 40 * sgn, brace[1] + 30, brace[2] - 15 * sgn, "inout"),
+                 (length, *other_hips)]
+        hands(c, strike_keys(length, True) if left else other, other if left else strike_keys(length, False))
+        if aura:
+            c.on("Rig/CritAura", (0, True), (0.25, False))
+            c.key("Rig/CritAura", "scale.xy", (0, 1.0, "out"), (0.1, 1.3))
+            c.key("Rig/CritAura", "alpha", (0, 1), (0.1, 1, "in"), (0.25, 0))
+        return F.add(c, comment)
+
+    out["attack"] = [strike("attack0", S, True, comment="Strike with her left hand: the blow lands in the first "
+                                                        "frames, follows through and she comes back to her hips."),
                      strike("attack1", S, False, comment="Strike with her right hand.")]
-    out["critical"] = strike("critical", S + 0.1, True, lunge=100, aura=True, comment="Critical strike.")
+    out["critical"] = strike("critical", S + 0.1, True, lunge=110, aura=True, comment="Critical strike.")
 
     D1 = 1.1
     c = e_common(Clip(p + "double1", D1))
-    body(c, (0, 0, 0), (0.06, 60, 0), (0.4, 0, 0), (D1, -25, 0))
-    c.rot("Rig/Head", (0, 6), (0.4, 0), (D1, -6))
-    hands(c, [(0, 290, 335, -42), (0.06, *E_STRIKE, -85), (0.2, E_STRIKE[0] - 40, E_STRIKE[1], -80), (0.4, *E_HAND_L_REST)],
-          [(0, *E_HAND_R_REST), (0.4, *E_HAND_R_REST), (D1 * 0.75, -270, 300, 35), (D1, -290, 335, 42)])
+    c.key("Rig", "position.x", (0, -38), (0.033, 70, "out"), (0.12, 82, "inout"), (0.4, 0, "inout"),
+          (D1 - CUE, -28, "in"), (D1, -38))
+    c.rot("Rig", (0, 5), (0.033, -6, "out"), (0.15, -4, "inout"), (0.4, 0, "inout"), (D1 - CUE, 4, "in"), (D1, 5.5))
+    c.rot("Rig/Head", (0, 11), (0.04, -6, "overshoot"), (0.2, -3, "inout"), (0.4, 0, "inout"), (D1 - CUE, -4, "in"),
+          (D1, 2))
+    # The first strike comes back short; then both hands go up, ready for either hand's blow.
+    first = strike_keys(0.4, True)[:-2] + [(0.4, 420, 120, -40, "inout")]
+    wl = [(D1 - CUE, *E_COCK_L, "inout")] + wobble(D1 - CUE, D1, E_COCK_L, (4, 2, 2), 6)[1:]
+    wr = [(D1 - CUE, *E_COCK_R, "inout")] + wobble(D1 - CUE, D1, E_COCK_R, (-4, 2, -2), 6)[1:]
+    hands(c, first + wl, [(0, *E_BRACE_R, "inout"), (0.4, -250, 60, 10, "inout")] + wr)
     cue(c, "Rig/GuardCue", D1 - CUE, D1)
     c.se(0.4, SE_WINDUP)
-    out["double1"] = c.write("Double: the first strike, then the other hand winds up. Guard each with a new flick.")
+    out["double1"] = F.add(c, "Double: the first strike, then both hands wind up for the second. Guard each with "
+                              "a new flick.")
 
     c = e_common(Clip(p + "miss", 1.4), show=("Sweat",))
-    body(c, (0, 40, 0), (0.3, -70, -10), (0.7, 0, 0))
-    c.rot("Rig/Head", (0, -4), (0.3, -12), (0.7, 0))
-    hands(c, [(0, 700, 150, -80), (0.3, 320, 60, -20), (0.7, *E_HAND_L_REST)], rest_r)
+    # Blocked: she recoils and stumbles; from the counter flash on, her rig
+    # stands still, where the slap markers are.
+    c.key("Rig", "position.x", (0, -38, "out"), (0.14, -75, "inout"), (0.36, -85, "inout"), (0.55, 10, "inout"),
+          (GUARD_LEN, 0))
+    c.key("Rig", "position.y", (0, 0), (0.14, -10, "inout"), (0.36, -4, "inout"), (GUARD_LEN, 0))
+    c.rot("Rig", (0, 5, "out"), (0.16, 9, "inout"), (0.4, -3, "inout"), (GUARD_LEN, 0))
+    c.rot("Rig/Head", (0, 0, "out"), (0.14, -16, "inout"), (0.38, 8, "inout"),
+          *wobble(GUARD_LEN, 1.4, -2, 6, 4)[1:])
+    head(c, (0, 0, 0), (0.14, -6, -6, "inout"), (0.38, 4, 0, "inout"), (GUARD_LEN, 0, -4, "inout"), (1.4, 0, 0))
+    # Either hand may have struck: both fly up, stung, whichever it was.
+    hands(c, [(0, 330, 250, -20, "out"), (0.14, 370, 330, 15, "inout"), (0.36, 300, 120, 30, "inout"),
+              (GUARD_LEN, 280, 20, 20, "inout"), (1.05, 265, 40, 28, "inout"), (1.4, *E_HIPS_L)],
+          [(0, -330, 250, 20, "out"), (0.14, -370, 330, -15, "inout"), (0.36, -300, 120, -30, "inout"),
+           (GUARD_LEN, -280, 20, -20, "inout"), (1.05, -265, 40, -28, "inout"), (1.4, *E_HIPS_R)])
     cue(c, "Rig/CounterCue", GUARD_LEN, 1.4)
     c.on("Rig/Guide", (0, False), (GUARD_LEN, True))
-    out["miss"] = c.write("Her blow was guarded: she stumbles. Golden flash: the counter window.")
+    out["miss"] = F.add(c, "Her blow was guarded: stung, she throws up her hands and stumbles back. Golden flash: "
+                           "the counter window, while she stands wobbling.")
 
-    c = e_common(Clip(p + "damage", 0.5), faces=["face3"], guide=True)
-    body(c, (0, 0, 0), (0.05, -45, 0), (0.5, 0, 0))
-    c.rot("Rig/Head", (0, 0), (0.05, 18), (0.5, 0))
-    hands(c, rest_l, rest_r)
-    out["damage"] = c.write("Slapped: her head snaps to the left.")
+    # The heroine's hand reaches the cheek 0.05 s into her slap: the face reacts from there.
+    HIT = 0.05
+    c = e_common(Clip(p + "damage", 0.5), faces=[], guide=True)
+    c.on("Rig/Head/face3", (0, False), (HIT, True))
+    c.key("Rig", "position.x", (0, 0), (HIT, 0, "out"), (HIT + 0.06, -50, "inout"), (0.3, 6, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, 0), (HIT, 0, "out"), (HIT + 0.06, 24, "inout"), (0.3, -4, "inout"), (0.5, 0))
+    head(c, (0, 0, 0), (HIT, 0, 0, "out"), (HIT + 0.06, -18, -6, "inout"), (0.3, 3, 0, "inout"), (0.5, 0, 0))
+    squash(c, HIT, 0.08, 0.22)
+    hands(c, [(0, *E_HAND_L_REST), (HIT, *E_HAND_L_REST, "out"), (HIT + 0.07, 250, -20, 25, "inout"),
+              (0.5, *E_HAND_L_REST)],
+          [(0, *E_HAND_R_REST), (HIT, *E_HAND_R_REST, "out"), (HIT + 0.07, -265, -40, -10, "inout"),
+           (0.5, *E_HAND_R_REST)])
+    out["damage"] = F.add(c, "Slapped: her head snaps to the left, squashed for a moment, and rocks back.")
 
+    HITC = 0.075
     c = e_common(Clip(p + "damagec", 0.7), faces=[], guide=True, show=("face4_c",))
-    body(c, (0, 0, 0), (0.05, -85, 0), (0.7, 0, 0))
-    c.rot("Rig/Head", (0, 0), (0.05, 28), (0.7, 0))
-    hands(c, rest_l, rest_r)
-    c.on("Rig/Head/face4_c", (0, True), (0.55, False))
-    out["damagec"] = c.write("A critical slap: a red hand mark and a big recoil.")
+    c.key("Rig", "position.x", (0, 0), (HITC, 0, "out"), (HITC + 0.06, -95, "inout"), (0.36, 12, "inout"),
+          (0.52, -4, "inout"), (0.7, 0))
+    c.rot("Rig/Head", (0, 0), (HITC, 0, "out"), (HITC + 0.07, 32, "inout"), (0.38, -8, "inout"), (0.55, 3, "inout"),
+          (0.7, 0))
+    head(c, (0, 0, 0), (HITC, 0, 0, "out"), (HITC + 0.06, -26, -10, "inout"), (0.38, 5, 0, "inout"), (0.7, 0, 0))
+    squash(c, HITC, 0.13, 0.3)
+    hands(c, [(0, *E_HAND_L_REST), (HITC, *E_HAND_L_REST, "out"), (HITC + 0.08, 270, 40, 40, "inout"),
+              (0.7, *E_HAND_L_REST)],
+          [(0, *E_HAND_R_REST), (HITC, *E_HAND_R_REST, "out"), (HITC + 0.08, -290, 0, -30, "inout"),
+           (0.7, *E_HAND_R_REST)])
+    c.on("Rig/Head/face4_c", (0, False), (HITC, True), (0.55, False))
+    out["damagec"] = F.add(c, "A critical slap: a red hand mark, a big squashing recoil and a wobble back.")
 
     c = e_common(Clip(p + "guard", 0.5), guide=True)
-    body(c, (0, 0, 0), (0.12, -110, 0), (0.5, 0, 0))
-    c.rot("Rig/Head", (0, 0), (0.12, 12), (0.5, 0))
+    c.key("Rig", "position.x", (0, 0, "out"), (0.06, -110, "inout"), (0.22, -100, "inout"), (0.5, 0))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.06, -30, "inout"), (0.22, -26, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, 0, "out"), (0.06, 14, "inout"), (0.3, -5, "inout"), (0.5, 0))
     hands(c, rest_l, rest_r)
-    out["guard"] = c.write("She dodges a weak or stray slap.")
+    out["guard"] = F.add(c, "She ducks a weak or stray slap, down and away, and bobs back up.")
 
     # Long enough for the whole capture window; its sound plays once.
     PL = 6.0
     c = e_common(Clip(p + "piyo", PL), show=("Stars",))
     laps = int(PL / 1.2)
-    body(c, *[(i * 0.6, 12 if i % 2 else -12, -6 if i % 2 else 0) for i in range(2 * laps + 1)])
-    c.rot("Rig/Head", *[(i * 0.6, 9 if i % 2 else -9) for i in range(2 * laps + 1)])
-    hands(c, [(0, 220, -110, 20)], [(0, -220, -110, -20)])
+    n = 2 * laps
+    # A slow figure of eight: sideways at half the rate of the dips, the head lagging behind.
+    c.key("Rig", "position.x", *[(i * 0.6, 12 if i % 2 else -12, "inout") for i in range(n + 1)])
+    c.key("Rig", "position.y", *[(i * 0.3, -8 if i % 2 else 0, "inout") for i in range(2 * n + 1)])
+    c.rot("Rig/Head", *[(0.15 + i * 0.6, -15 if i % 2 else 15, "inout") for i in range(n)], (0, 9))
+    head(c, (0, -6, 0), *[(0.15 + i * 0.6, 15 if i % 2 else -15, -6, "inout") for i in range(n)])
+    hands(c, [(0.25 + i * 0.6, E_DANGLE_L[0] + (6 if i % 2 else -6), E_DANGLE_L[1], 28 if i % 2 else 12, "inout")
+              for i in range(n)] + [(0, *E_DANGLE_L)],
+          [(0.25 + i * 0.6, E_DANGLE_R[0] + (6 if i % 2 else -6), E_DANGLE_R[1], -12 if i % 2 else -28, "inout")
+           for i in range(n)] + [(0, *E_DANGLE_R)])
     c.rot("Rig/Head/Stars", (0, 0), (PL, 360 * laps))
+    c.key("Rig/Head/Stars", "scale.xy", *wobble(0, PL, 1.0, 0.08, 2 * laps))
     c.se(0, SE_DIZZY)
-    out["piyo"] = c.write("Dizzy: stars circle her head; tap the button on her to grab her.")
+    out["piyo"] = F.add(c, "Dizzy: she reels in a slow figure of eight, her head a beat behind, stars circling; "
+                           "tap the button on her to grab her.")
 
-    c = e_common(Clip(p + "capture", 0.5), show=("Stars", "face2_p"))
-    body(c, (0, 0, 0), (0.2, 40, 0), (0.5, 30, 0))
-    c.rot("Rig/Head", (0, 0), (0.2, -8))
-    hands(c, [(0, 220, -110, 20)], [(0, -220, -110, -20)])
-    out["capture"] = c.write("Grabbed.")
+    GRAB = 0.2  # the heroine's hands close on her
+    c = e_common(Clip(p + "capture", 0.5), show=("Stars",))
+    c.on("Rig/Head/face2_p", (0, False), (GRAB, True))
+    c.key("Rig", "position.x", (0, -12, "inout"), (GRAB, 0, "out"), (GRAB + 0.05, 42, "inout"), (0.5, 30))
+    c.key("Rig", "position.y", (0, 0, "inout"), (GRAB, -6, "out"), (GRAB + 0.05, 8, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, 6, "inout"), (GRAB, 2, "out"), (GRAB + 0.05, -14, "inout"), (0.5, -8))
+    head(c, (0, -4, 0, "inout"), (GRAB, 0, 0, "out"), (GRAB + 0.05, 12, 6, "inout"), (0.5, 6, 0))
+    squash(c, GRAB, -0.06, 0.2)
+    hands(c, [(0, *E_DANGLE_L, "inout"), (GRAB, *E_DANGLE_L, "out"), (GRAB + 0.05, 250, -40, 40, "inout"),
+              (0.5, *E_DANGLE_L)],
+          [(0, *E_DANGLE_R, "inout"), (GRAB, *E_DANGLE_R, "out"), (GRAB + 0.05, -250, -40, -40, "inout"),
+           (0.5, *E_DANGLE_R)])
+    c.rot("Rig/Head/Stars", (0, 0), (0.5, 40))
+    out["capture"] = F.add(c, "Grabbed: still reeling, she is jerked towards the heroine and stiffens.")
 
     def rush(name, face, rot):
+        """A rush slap: the head whips from the last slap's side to this one's, squashed,
+        with this slap's face."""
         c = e_common(Clip(p + name, 0.2), show=(face,))
-        body(c, (0, 20 - rot, 0), (0.2, 25, 0))
-        c.rot("Rig/Head", (0, rot), (0.2, rot / 4))
-        hands(c, [(0, 220, -110, 20)], [(0, -220, -110, -20)])
-        return c.write("Rush slap: her head swings.")
+        sgn = -1 if rot < 0 else 1      # -1: slapped to the right
+        c.key("Rig", "position.x", (0, 30 + 22 * sgn, "out"), (0.035, 30 - 30 * sgn, "inout"), (0.2, 30 - 22 * sgn))
+        c.rot("Rig/Head", (0, -0.6 * rot, "out"), (0.035, 1.2 * rot, "inout"), (0.2, 0.6 * rot))
+        head(c, (0, 10 * sgn, 0, "out"), (0.035, -16 * sgn, -4, "inout"), (0.2, -10 * sgn, 0))
+        c.key("Rig/Head", "scale.x", (0, 1, "out"), (0.035, 1.1, "inout"), (0.16, 1))
+        c.key("Rig/Head", "scale.y", (0, 1, "out"), (0.035, 0.93, "inout"), (0.16, 1))
+        hands(c, [(0, *E_DANGLE_L, "out"), (0.05, E_DANGLE_L[0] - 20 * sgn, E_DANGLE_L[1] + 20, 20 - 20 * sgn, "inout"),
+                  (0.2, *E_DANGLE_L)],
+              [(0, *E_DANGLE_R, "out"), (0.05, E_DANGLE_R[0] - 20 * sgn, E_DANGLE_R[1] + 20, -20 - 20 * sgn, "inout"),
+               (0.2, *E_DANGLE_R)])
+        return F.add(c, "Rush slap: her head whips to the %s, squashed, with a rush face."
+                     % ("right" if sgn < 0 else "left"))
 
     out["rushl"] = [rush("rushl0", "face2_p", -22), rush("rushl1", "face4_p", -26)]
     out["rushr"] = [rush("rushr0", "face3_p", 22), rush("rushr1", "face4_c", 26)]
 
     c = e_common(Clip(p + "rushend", 1.2), show=("Stars", "faceKO"))
-    body(c, (0, 20, 0), (0.6, 0, -10), (1.2, 0, 0))
-    c.rot("Rig/Head", (0, 8), (0.3, -8), (0.6, 6), (1.2, 0))
-    hands(c, [(0, 220, -130, 20)], [(0, -220, -130, -20)])
-    out["rushend"] = c.write("The rush has emptied her: dazed, waiting for the finishing blow.")
+    c.key("Rig", "position.x", (0, 20, "inout"), (0.6, 0, "inout"), (1.2, 0))
+    c.key("Rig", "position.y", (0, 0, "inout"), (0.6, -14, "inout"), (1.2, -8))
+    c.rot("Rig/Head", (0, 10, "inout"), (0.3, -10, "inout"), (0.6, 7, "inout"), (0.9, -4, "inout"), (1.2, 2))
+    head(c, (0, 8, 0, "inout"), (0.3, -8, -6, "inout"), (0.6, 6, -10, "inout"), (0.9, -3, -12, "inout"), (1.2, 0, -12))
+    hands(c, [(0, 220, -130, 20, "inout"), (0.6, 225, -150, 30, "inout"), (1.2, 220, -145, 26)],
+          [(0, -220, -130, -20, "inout"), (0.6, -225, -150, -30, "inout"), (1.2, -220, -145, -26)])
+    c.rot("Rig/Head/Stars", (0, 0), (1.2, 200))
+    out["rushend"] = F.add(c, "The rush has emptied her: dazed and sagging, her head lolling to a stop, waiting "
+                              "for the finishing blow.")
 
     c = e_common(Clip(p + "win", 2.0, loop=True))
-    body(c, (0, 0, 0), (0.5, 0, 14), (1.0, 0, 0), (2.0, 0, 0))
-    c.rot("Rig/Head", (0, 4), (0.5, -4), (1.0, 4), (2.0, 4))
-    hands(c, [(0, 200, -10, 30)], [(0, -60, 200, -60), (0.5, -60, 214, -55), (1.0, -60, 200, -60), (2.0, -60, 200, -60)])
-    out["win"] = c.write("She won: a hand to her mouth, laughing.")
+    # A laugh: quick little bounces of the shoulders, the head thrown back.
+    bounce = 10 * zest
+    c.key("Rig", "position.y", *[(i * 0.25, bounce if i % 2 else 0, "out" if i % 2 == 0 else "in") for i in range(9)])
+    c.rot("Rig/Head", (0, 4, "inout"), (0.5, -6, "inout"), (1.0, 4, "inout"), (1.5, -6, "inout"), (2.0, 4))
+    head(c, (0, 0, 0), *[(i * 0.25, 0, 6 if i % 2 else 0, "inout") for i in range(9)])
+    hands(c, [(0, *E_HIPS_L)],
+          [(0, -100, 150, -70, "inout"), (0.5, -96, 162, -64, "inout"), (1.0, -100, 150, -70, "inout"),
+           (1.5, -96, 162, -64, "inout"), (2.0, -100, 150, -70)])
+    out["win"] = F.add(c, "She won: a hand to her mouth, the other on her hip, laughing.")
 
     c = e_common(Clip(p + "dead", 1.4), faces=[], show=("faceKO", "Stars"))
-    body(c, (0, 0, 0), (0.2, -40, 10), (1.2, -60, -430), (1.4, -60, -420))
-    c.rot("Rig", (0, 0), (1.2, 18))
-    c.rot("Rig/Head", (0, 0), (1.2, 20))
-    hands(c, rest_l, rest_r)
+    c.key("Rig", "position.x", (0, 0, "out"), (0.1, -50, "inout"), (0.35, -20, "inout"), (0.6, -50, "in"),
+          (0.9, -65, "out"), (1.4, -60))
+    c.key("Rig", "position.y", (0, 0, "out"), (0.1, 10, "inout"), (0.35, -20, "inout"), (0.6, -40, "in"),
+          (0.9, -430, "out"), (1.02, -405, "in"), (1.14, -425, "inout"), (1.4, -420))
+    c.rot("Rig", (0, 0, "out"), (0.1, 6, "inout"), (0.35, -4, "inout"), (0.6, 4, "in"), (0.9, 18, "inout"), (1.4, 18))
+    c.rot("Rig/Head", (0, 0, "out"), (0.1, 22, "inout"), (0.35, -10, "inout"), (0.6, 10, "in"), (0.9, 24, "out"),
+          (1.1, 16, "inout"), (1.4, 20))
+    hands(c, [(0, *E_HAND_L_REST, "out"), (0.1, 270, 40, 40, "inout"), (0.6, 240, -40, 20, "in"),
+              (0.9, 250, 60, 50, "inout"), (1.4, 240, -60, 30)],
+          [(0, *E_HAND_R_REST, "out"), (0.1, -280, 0, -30, "inout"), (0.6, -240, -40, -20, "in"),
+           (0.9, -250, 60, -50, "inout"), (1.4, -240, -60, -30)])
+    c.rot("Rig/Head/Stars", (0, 0), (1.4, 300))
     c.se(0.9, SE_FALL).se(1.3, SE_WIN)
-    out["dead"] = c.write("Knocked out: she sinks out of the picture.")
+    out["dead"] = F.add(c, "Knocked out: she reels, her knees give and she drops out of the picture, bouncing "
+                           "once.")
 
+    STOP = 0.08  # the blow holds her for a moment before she flies
     c = e_common(Clip(p + "todome", 1.6), show=("faceKO", "Stars"))
-    body(c, (0, 0, 0), (0.5, -380, 160), (1.4, -900, -520), (1.6, -920, -560))
-    c.rot("Rig", (0, 0), (1.4, 110))
-    c.rot("Rig/Head", (0, 0), (0.5, 25))
-    hands(c, rest_l, rest_r)
+    # Up and away on a long arc, spinning; she drops out of the bottom left as she lands.
+    c.key("Rig", "position.x", (0, 0, "out"), (STOP, 20), (1.2, -760), (1.6, -1010))
+    c.key("Rig", "position.y", (0, 0, "out"), (STOP, -10, "out"), (0.48, 300, "in"), (1.2, -900), (1.6, -1500))
+    c.rot("Rig", (0, 0, "out"), (STOP, -8), (1.2, 470), (1.6, 620))
+    c.rot("Rig/Head", (0, 0, "out"), (STOP, 30, "inout"), (0.5, 10, "inout"), (1.6, 20))
+    c.key("Rig/Head", "scale.x", (0, 1, "out"), (STOP, 1.18, "overshoot"), (0.3, 1))
+    c.key("Rig/Head", "scale.y", (0, 1, "out"), (STOP, 0.86, "overshoot"), (0.3, 1))
+    hands(c, [(0, *E_HAND_L_REST, "out"), (STOP, 300, 60, 60, "inout"), (0.5, 330, 260, 80, "inout"),
+              (1.6, 300, 200, 70)],
+          [(0, *E_HAND_R_REST, "out"), (STOP, -300, 60, -60, "inout"), (0.5, -330, 260, -80, "inout"),
+           (1.6, -300, 200, -70)])
+    c.rot("Rig/Head/Stars", (0, 0), (1.6, 500))
     c.se(0, SE_FINISH).se(1.2, SE_FALL).se(1.5, SE_WIN)
-    out["todome"] = c.write("Felled by the finishing blow: she flies off to the left.")
+    out["todome"] = F.add(c, "Felled by the finishing blow: squashed for a beat, then she flies off spinning up "
+                             "and away to the left, and lands out of sight.")
 
     c = e_common(Clip(p + "setend", 0.5))
-    body(c, (0, -30, 0), (0.5, 0, 0))
-    c.rot("Rig/Head", (0, 6), (0.5, 0))
-    hands(c, [(0, 290, 335, -42), (0.5, *E_HAND_L_REST)], [(0, -200, -10, -30), (0.5, *E_HAND_R_REST)])
-    out["setend"] = c.write("Her turn ran out while she waited: she lowers her hands.")
+    c.key("Rig", "position.x", (0, 0, "inout"), (0.5, 0))
+    c.key("Rig", "position.y", (0, 0, "inout"), (0.2, -6, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, -3, "inout"), (0.2, -8, "inout"), (0.5, 0))
+    hands(c, [(0, *E_HIPS_L, "inout"), (0.35, *E_HAND_L_REST)], [(0, *E_HIPS_R, "inout"), (0.35, *E_HAND_R_REST)])
+    out["setend"] = F.add(c, "Her turn ran out while she waited: she drops her hands from her hips with a sigh.")
 
     c = e_common(Clip(p + "attackend", 0.5))
-    body(c, (0, 30, 0), (0.5, 0, 0))
-    c.rot("Rig/Head", (0, 0))
-    hands(c, [(0, 600, 120, -60), (0.5, *E_HAND_L_REST)], rest_r)
-    out["attackend"] = c.write("Her turn ran out mid-attack: she pulls her hand back.")
+    c.key("Rig", "position.x", (0, 30, "inout"), (0.5, 0))
+    c.rot("Rig", (0, -3, "inout"), (0.5, 0))
+    c.rot("Rig/Head", (0, -4, "inout"), (0.5, 0))
+    hands(c, [(0, 600, 120, -60, "inout"), (0.5, *E_HAND_L_REST)], [(0, *E_BRACE_R, "inout"), (0.5, *E_HAND_R_REST)])
+    out["attackend"] = F.add(c, "Her turn ran out mid-attack: she pulls her hand back.")
 
     clips = [out["start"], *out["wait"], out["preset"], out["fake"], *out["set"], out["setc"], out["set2"],
              *out["attack"], out["critical"], out["double1"], out["miss"], out["damage"], out["damagec"],
              out["guard"], out["piyo"], out["capture"], *out["rushl"], *out["rushr"], out["rushend"], out["win"],
              out["dead"], out["todome"], out["setend"], out["attackend"]]
-    controller("fighter_e%d" % o["no"], clips, out["start"],
-               "Opponent %d (%s): one state per animation of her table." % (o["no"], art.OPP_NAMES[o["no"] - 1]))
+    F.write(clips, out["start"],
+            "Opponent %d (%s): one state per animation of her table." % (o["no"], art.OPP_NAMES[o["no"] - 1]))
     return out
 
 

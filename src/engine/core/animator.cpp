@@ -10,6 +10,32 @@ namespace orv {
 
 namespace {
 
+// The share of the way from one key to the next at fraction u of the time between them.
+float Eased(AnimationTrack::Ease ease, float u) {
+  using Ease = AnimationTrack::Ease;
+  switch (ease) {
+    case Ease::Linear:
+      return u;
+    case Ease::Step:
+      return 0;
+    case Ease::In:  // cubic: gathers speed, for wind-ups and falls
+      return u * u * u;
+    case Ease::Out: {  // cubic: fast off the mark, settling into the key
+      float v = 1 - u;
+      return 1 - v * v * v;
+    }
+    case Ease::InOut:
+      if (u < 0.5f) return 4 * u * u * u;
+      return 1 - 4 * (1 - u) * (1 - u) * (1 - u);
+    case Ease::Overshoot: {  // ease-out that runs about 10 % past the key and comes back
+      constexpr float c1 = 1.70158f, c3 = c1 + 1;
+      float v = u - 1;
+      return 1 + c3 * v * v * v + c1 * v * v;
+    }
+  }
+  return u;
+}
+
 float Sample(const AnimationTrack& track, float t) {
   const auto& keys = track.keys;
   if (t <= keys.front().time) return keys.front().value;
@@ -17,9 +43,9 @@ float Sample(const AnimationTrack& track, float t) {
     if (t < keys[i].time) {
       const auto& a = keys[i - 1];
       const auto& b = keys[i];
-      if (a.step || b.time <= a.time) return a.value;
+      if (b.time <= a.time) return a.value;
       float u = (t - a.time) / (b.time - a.time);
-      return a.value + (b.value - a.value) * u;
+      return a.value + (b.value - a.value) * Eased(a.ease, u);
     }
   }
   return keys.back().value;

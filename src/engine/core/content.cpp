@@ -34,6 +34,18 @@ float Number(const Json& v, const std::string& file, const std::string& path) {
   return v.get<float>();
 }
 
+// A key's third element: how its value moves on to the next key's.
+AnimationTrack::Ease ParseEase(const Json& v, const std::string& file, const std::string& path) {
+  using Ease = AnimationTrack::Ease;
+  static const std::pair<const char*, Ease> kNames[] = {{"linear", Ease::Linear}, {"step", Ease::Step},
+                                                        {"in", Ease::In},         {"out", Ease::Out},
+                                                        {"inout", Ease::InOut},   {"overshoot", Ease::Overshoot}};
+  if (v.is_string())
+    for (const auto& [name, ease] : kNames)
+      if (v == name) return ease;
+  Fail(file, path, "expected linear, step, in, out, inout or overshoot, found " + v.dump());
+}
+
 // Finds an installed font the way the desktop does.
 bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
   if (!FcInit()) return false;
@@ -181,14 +193,14 @@ AnimationClip Content::ParseClip(const Json& doc, const std::string& name, const
         if (track.property == "sprite") {
           if (!key[1].is_string()) Fail(file, kp + "[1]", "expected a sprite path");
           out.text = key[1].get<std::string>();
-          out.step = true;
+          out.ease = AnimationTrack::Ease::Step;
         } else if (track.property == "active") {
           out.value = key[1].is_boolean() ? (key[1].get<bool>() ? 1.f : 0.f)
                                           : Number(key[1], file, kp + "[1]");
-          out.step = true;
+          out.ease = AnimationTrack::Ease::Step;
         } else {
           out.value = Number(key[1], file, kp + "[1]");
-          out.step = key.size() > 2 && key[2] == "step";
+          if (key.size() > 2) out.ease = ParseEase(key[2], file, kp + "[2]");
         }
         if (!track.keys.empty() && out.time < track.keys.back().time)
           Fail(file, kp, "key times must not go backwards");
