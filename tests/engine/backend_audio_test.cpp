@@ -1,8 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/synth.h"
 #include "engine/headless/null_audio.h"
 #include "engine/sdl/mixer_audio.h"
 
@@ -50,14 +62,17 @@ TEST(BackendNullAudio, StaleIdNeverStopsANewerVoice) {
   EXPECT_FALSE(audio->IsPlaying(first));
 }
 
-// The real mixer path, from the in-memory WAV to channel generations, on SDL's dummy
-// audio driver unless another is named.
+std::unique_ptr<AudioBackend> OpenMixer(std::string& error) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // SDL's dummy driver unless another is named
+  return MakeMixerAudioBackend(error);
+}
+
+// The real mixer path, on the device's own thread.
 TEST(BackendMixerAudio, VoiceIdsSurviveChannelReuse) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  AudioClip clip = ClipOf(0.25f);  // made before the backend and outliving it, as content is
   std::string error;
-  auto audio = MakeMixerAudioBackend(error);
+  auto audio = OpenMixer(error);
   if (!audio) GTEST_SKIP() << "no audio device: " << error;
-  AudioClip clip = ClipOf(0.25f);
   int first = audio->Play(&clip, true, 0.5f);
   ASSERT_GE(first, 0);
   EXPECT_TRUE(audio->IsPlaying(first));
@@ -73,6 +88,103 @@ TEST(BackendMixerAudio, VoiceIdsSurviveChannelReuse) {
   audio->PauseAll(false);
   audio->Stop(second);
   EXPECT_FALSE(audio->IsPlaying(second));
+}
+
+// Records what every channel hands the mix, before its volume. Channel effects receive
+// a copy of the chunk's bytes, so under AddressSanitizer every read the mixer makes of a
+// clip's buffer is checked too. A channel drops its effects when its sound ends or is
+// halted: listen again before each start.
+class ChannelTap {
+ public:
+  ~ChannelTap() {
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) Mix_UnregisterAllEffects(ch);
+  }
+  void Listen() {
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+      Mix_UnregisterAllEffects(ch);
+      Mix_RegisterEffect(ch, &ChannelTap::Effect, nullptr, this);
+    }
+  }
+  std::vector<int16_t> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(heard_, {});
+  }
+
+ private:
+  static void SDLCALL Effect(int, void* stream, int len, void* self) {
+    auto* tap = static_cast<ChannelTap*>(self);
+    std::lock_guard<std::mutex> lock(tap->mutex_);
+    const size_t at = tap->heard_.size();
+    tap->heard_.resize(at + size_t(len) / sizeof(int16_t));
+    std::memcpy(tap->heard_.data() + at, stream, size_t(len));
+  }
+  std::mutex mutex_;
+  std::vector<int16_t> heard_;
+};
+
+// Waits on the device's own clock, generously: the check is what was played, not when.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    SDL_Delay(5);
+  }
+  return true;
+}
+
+AudioClip Ramp(size_t count, int step) {
+  AudioClip clip;
+  clip.name = "ramp";
+  for (size_t i = 0; i < count; ++i) clip.samples.push_back(int16_t(int(i) * step % 20000 - 10000));
+  return clip;
+}
+
+TEST(BackendMixerAudio, TheDeviceRunsInTheClipsFormatAndPlaysItsSamplesAsTheyAre) {
+  AudioClip clip = Ramp(4410, 7);
+  AudioClip otherRate = Ramp(4410, 7);
+  otherRate.sampleRate = 22050;
+  std::string error;
+  auto audio = OpenMixer(error);
+  if (!audio) GTEST_SKIP() << "no audio device: " << error;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+  EXPECT_EQ(rate, kSynthSampleRate);
+  EXPECT_EQ(format, AUDIO_S16SYS);
+  EXPECT_EQ(channels, 1);
+
+  ChannelTap tap;
+  tap.Listen();
+  int voice = audio->Play(&clip, false, 0.4f);
+  ASSERT_GE(voice, 0);
+  ASSERT_TRUE(WaitFor([&] { return !audio->IsPlaying(voice); }));
+  EXPECT_EQ(tap.Take(), clip.samples) << "every sample once, unconverted";
+  // At the device's rate another rate would play at the wrong pitch: it is not played.
+  EXPECT_EQ(audio->Play(&otherRate, false, 1), -1);
+}
+
+// A stopped voice lets go of its clip at once; and a clip whose samples were replaced
+// plays the new ones, never the freed buffer it had before.
+TEST(BackendMixerAudio, StopReleasesTheClipAndReplacedSamplesPlayNext) {
+  AudioClip clip = ClipOf(0.25f);
+  std::string error;
+  auto audio = OpenMixer(error);
+  if (!audio) GTEST_SKIP() << "no audio device: " << error;
+  ChannelTap tap;
+  tap.Listen();
+  int looped = audio->Play(&clip, true, 1);
+  ASSERT_GE(looped, 0);
+  ASSERT_TRUE(WaitFor([&] { return !tap.Take().empty(); }));
+  audio->Stop(looped);
+  clip.samples = Ramp(3000, 11).samples;  // the old buffer is freed here
+  tap.Take();
+  SDL_Delay(100);  // several device buffers: a channel still on the old buffer would be heard
+  EXPECT_TRUE(tap.Take().empty());
+  tap.Listen();
+  int once = audio->Play(&clip, false, 1);
+  ASSERT_GE(once, 0);
+  ASSERT_TRUE(WaitFor([&] { return !audio->IsPlaying(once); }));
+  EXPECT_EQ(tap.Take(), clip.samples);
 }
 
 }  // namespace

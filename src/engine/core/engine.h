@@ -63,6 +63,7 @@ class Engine {
   EngineOptions options_;
   std::unique_ptr<Content> content_;
   std::unique_ptr<VideoBackend> video_;
+  // After content_: the mixer plays clips in place, so it must stop before they are freed.
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<TextMetrics> metrics_;
   std::unique_ptr<Services> services_;

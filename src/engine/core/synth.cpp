@@ -21,7 +21,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kRate = 44100;
+constexpr int kRate = kSynthSampleRate;
 // Envelopes, pitch and filter sweeps are recomputed every block and interpolated
 // inside it; 64 samples (1.5 ms) is well below what the ear can follow.
 constexpr int kBlock = 64;

@@ -63,6 +63,10 @@ namespace orv {
 // Peak ceiling of every rendered clip: -1 dBFS.
 inline constexpr double kSynthPeakCeiling = 0.891;
 
+// Every clip's rate. The SDL mixer opens the device at this rate, mono 16-bit, and plays
+// a clip's samples where they are: the rendered clip is the only copy of the sound.
+inline constexpr int kSynthSampleRate = 44100;
+
 // "C4" -> 60, "A4" -> 69, "F#3" -> 54, "Bb5" -> 82, "C-1" -> 0. Letters A-G (either
 // case), at most two accidentals (# or b), an octave from -1 to 9; nothing else.
 std::optional<int> ParseNoteName(std::string_view name);

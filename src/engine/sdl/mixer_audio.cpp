@@ -5,55 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
-#include <vector>
+
+#include "engine/core/synth.h"
 
 namespace orv {
 namespace {
 
 constexpr int kChannels = 32;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v & 0xFF));
-  out.push_back(uint8_t((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-// A mono 16-bit PCM WAV of the clip. Loading it through Mix_LoadWAV_RW converts it to
-// the device's rate and format; a raw chunk would play at the wrong pitch on a 48 kHz device.
-std::vector<uint8_t> WavOf(const AudioClip& clip) {
-  uint32_t dataBytes = uint32_t(clip.samples.size() * 2);
-  uint32_t rate = uint32_t(clip.sampleRate > 0 ? clip.sampleRate : 44100);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
-  PutTag(out, "RIFF");
-  Put32(out, 36 + dataBytes);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, 1);         // PCM
-  Put16(out, 1);         // mono
-  Put32(out, rate);
-  Put32(out, rate * 2);  // bytes per second
-  Put16(out, 2);         // block align
-  Put16(out, 16);        // bits per sample
-  PutTag(out, "data");
-  Put32(out, dataBytes);
-  for (int16_t s : clip.samples) Put16(out, uint16_t(s));
-  return out;
-}
+constexpr int kBufferFrames = 1024;  // 23 ms at 44.1 kHz
 
 class MixerAudio : public AudioBackend {
  public:
   ~MixerAudio() override {
     Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -73,6 +42,7 @@ class MixerAudio : public AudioBackend {
     return -1;  // every channel busy
   }
 
+  // Halting takes the mixer's lock, so once this returns no channel reads the clip.
   void Stop(int voice) override {
     if (Owns(voice)) Mix_HaltChannel(voice % kChannels);
   }
@@ -94,18 +64,38 @@ class MixerAudio : public AudioBackend {
   // sound ended never reaches a newer sound on the same channel.
   bool Owns(int voice) const { return voice >= 0 && generation_[voice % kChannels] == voice / kChannels; }
 
+  // What a chunk was made from. A clip whose samples were replaced since gets a new
+  // chunk; freeing the old one also halts any channel still on it.
+  struct Entry {
+    Mix_Chunk* chunk = nullptr;  // null: the clip could not be played, said once
+    const int16_t* samples = nullptr;
+    size_t count = 0;
+    int rate = 0;
+  };
+
+  // A chunk is only a view of the clip's own samples: the device runs in the clip's
+  // format, so nothing is converted or copied.
   Mix_Chunk* Chunk(const AudioClip* clip) {
     if (!clip || clip->samples.empty()) return nullptr;
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
-    std::vector<uint8_t> wav = WavOf(*clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
-    if (!chunk) std::fprintf(stderr, "orvelle: cannot load sound %s: %s\n", clip->name.c_str(), Mix_GetError());
-    chunks_[clip] = chunk;  // a failure is remembered too, not retried per play
-    return chunk;
+    Entry& entry = chunks_[clip];
+    if (entry.samples == clip->samples.data() && entry.count == clip->samples.size() && entry.rate == clip->sampleRate)
+      return entry.chunk;
+    Mix_FreeChunk(entry.chunk);
+    entry = {nullptr, clip->samples.data(), clip->samples.size(), clip->sampleRate};
+    // Played at the device's rate, any other rate would come out at the wrong pitch.
+    if (clip->sampleRate != kSynthSampleRate) {
+      std::fprintf(stderr, "orvelle: cannot play sound %s: its rate is not %d Hz\n", clip->name.c_str(),
+                   kSynthSampleRate);
+      return nullptr;
+    }
+    // The mixer only reads it: channel effects, were any registered, work on a copy.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()));
+    entry.chunk = Mix_QuickLoad_RAW(bytes, Uint32(clip->samples.size() * sizeof(int16_t)));
+    if (!entry.chunk) std::fprintf(stderr, "orvelle: cannot play sound %s: %s\n", clip->name.c_str(), Mix_GetError());
+    return entry.chunk;
   }
 
-  std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
+  std::unordered_map<const AudioClip*, Entry> chunks_;
   int generation_[kChannels] = {};
   bool paused_ = false;
 };
@@ -117,8 +107,19 @@ std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
     error = std::string("no audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // No changes allowed: when the hardware wants another rate or stereo, SDL converts
+  // the mixed stream on its side, and the mixer keeps our format.
+  if (Mix_OpenAudioDevice(kSynthSampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0) {
     error = std::string("cannot open the sound device: ") + Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || rate != kSynthSampleRate || format != AUDIO_S16SYS ||
+      channels != 1) {
+    error = "the sound device would not run mono 16-bit at 44.1 kHz";
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -1,5 +1,11 @@
 #pragma once
 // Sound through SDL2_mixer on the machine's audio device.
+//
+// The device runs mono 16-bit at the synthesiser's rate, so a clip's samples are played
+// where they are, never copied: a clip must stay alive and unchanged while a voice plays
+// it. Stop() and the backend's destruction release it at once. The engine keeps its
+// content (every clip) longer than its audio backend, and replacing a clip's samples
+// between plays is fine: the next Play() sees the new buffer.
 #include <memory>
 #include <string>
 
