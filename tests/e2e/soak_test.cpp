@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "app/start_up.h"
+#include "engine/core/content.h"
 #include "platform/ui.h"
 #include "support/heap_usage.h"
 #include "support/test_world.h"
@@ -23,10 +25,16 @@ int64_t EnvInt(const char* name, int64_t fallback) {
   return v && *v ? std::strtoll(v, nullptr, 10) : fallback;
 }
 
-// A finger with no plan.
+// A finger with no plan; or, once a scene has lasted a while, a player trying to leave:
+// letting go, then tapping buttons and swiping now and then.
 class RandomFinger {
  public:
   explicit RandomFinger(uint32_t seed) : rng_(seed) {}
+
+  void SetTryingToLeave(bool on) {
+    if (on != leaving_) left_ = 0;
+    leaving_ = on;
+  }
 
   // The pointer for the next frame.
   PointerState Next(EngineWorld& world) {
@@ -44,10 +52,19 @@ class RandomFinger {
 
   void Plan(EngineWorld& world, float w, float h) {
     vel_ = {0, 0};
-    switch (Pick(5)) {
+    if (leaving_) {
+      // Rest long enough for anything that runs by itself (a roll, a fade) to finish.
+      const int plans[] = {0, 0, 4, 3};
+      return Do(plans[Pick(4)], world, w, h, 60 + Pick(120));
+    }
+    Do(Pick(5), world, w, h, 1 + Pick(40));
+  }
+
+  void Do(int plan, EngineWorld& world, float w, float h, int rest) {
+    switch (plan) {
       case 0:  // rest
         held_ = false;
-        left_ = 1 + Pick(40);
+        left_ = rest;
         break;
       case 1:  // tap
         pos_ = {Uniform(0, w), Uniform(0, h)};
@@ -84,67 +101,105 @@ class RandomFinger {
   }
 
   std::mt19937 rng_;
+  bool leaving_ = false;
   bool held_ = false;
   Vec2 pos_{}, vel_{};
   int left_ = 0;
 };
 
-const char* kMenuTags[] = {"S1_BD", "S1_MAIN", "S1_AD", "S1_LAD", "S2_MAIN", "S3_BD", "S3_MAIN", "S4_MAIN",
-                           "S5_BD", "S5_MAIN", "S5_AD", "S5_LAD", "StaffRoll", "Teabreak", "Title_BTN"};
+// One case per debug-menu button, so a long run can spread the scenes over processes.
+class Soak : public testing::TestWithParam<const char*> {};
 
-TEST(Soak, RandomInputOnEveryDebugMenuSceneNeverCrashesSticksOrLeaks) {
+TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
   const int64_t frames = EnvInt("ORVELLE_SOAK_FRAMES", 2500);
   const uint32_t seed = uint32_t(EnvInt("ORVELLE_SOAK_SEED", 20261222));
-  // A player leaves any scene within this many frames of trying (the continue window,
-  // a lost battle and the staff roll are the slow ones).
-  const int64_t stuckLimit = 60 * 60 * 5;
-  std::printf("soak: %lld frames per scene, seed %u (ORVELLE_SOAK_SEED=%u replays)\n", (long long)frames, seed, seed);
-  for (const char* tag : kMenuTags) {
-    SCOPED_TRACE(tag);
-    EngineOptions o;
-    o.seed = seed;
-    test::TestEngine eng(test::GameContentDir(), o);
-    eng.world().beforeSceneAwake = [](const std::string& scene, const std::vector<GameObject*>& roots) {
-      if (scene != "StartUp") return;
-      for (GameObject* r : roots)
-        if (auto* s = r->GetComponentInChildren<StartUp>()) s->DebugMode = true;
-    };
-    eng.Boot("StartUp");
+  // After a minute in one scene the finger tries to leave; trying, a player gets out of
+  // any scene within five minutes (a battle lost by tapping is the slow one).
+  const int64_t tryAfter = 60 * 60, stuckLimit = tryAfter + 60 * 60 * 5;
+  const char* tag = GetParam();
+  std::printf("soak %s: %lld frames, seed %u (ORVELLE_SOAK_SEED=%u replays)\n", tag, (long long)frames, seed, seed);
+  EngineOptions o;
+  o.seed = seed;
+  test::TestEngine eng(test::GameContentDir(), o);
+  eng.world().beforeSceneAwake = [](const std::string& scene, const std::vector<GameObject*>& roots) {
+    if (scene != "StartUp") return;
+    for (GameObject* r : roots)
+      if (auto* s = r->GetComponentInChildren<StartUp>()) s->DebugMode = true;
+  };
+  eng.Boot("StartUp");
+  // Sounds render once per process and stay: render them all now, so the heap measured
+  // below is the game's own and not a cache filling in.
+  for (const std::string& sound : eng.engine().content().SoundNames()) eng.engine().content().Sound(sound);
+  eng.Step();
+  GameObject* button = eng.world().FindWithTag(tag);
+  ASSERT_NE(button, nullptr);
+  Rect r = button->GetComponent<Selectable>()->ScreenRect(eng.world().mainCamera());
+  eng.Hold(r.x + r.w / 2, r.y + r.h / 2);
+  eng.Step(2);
+  eng.Release();
+  eng.Step(2);
+  RandomFinger finger(seed ^ uint32_t(std::hash<std::string>()(tag)));
+  size_t scenes = 0, sceneEvents = 0;
+  std::string scene, worstScene;
+  std::set<std::string> seen;
+  bool firstVisit = false;
+  bool shared = false;
+  eng.world().traceSink = [&](const nlohmann::json& line) {
+    if (line["event"] == "share" && !shared) {
+      // The first picture opens the fonts at the renderer's sizes, kept for the process.
+      shared = firstVisit = true;
+      return;
+    }
+    if (line["event"] != "scene") return;
+    ++scenes;
+    scene = line.value("name", "");
+    firstVisit = seen.insert(scene).second || firstVisit;
+  };
+  int64_t sinceChange = 0, worstStay = 0;
+  // Steady state: from a quarter into the run, and again a while after any scene is seen
+  // for the first time, or the first picture is taken (what is loaded once per process
+  // and kept: templates, fonts at each size).
+  int64_t baselineAt = frames / 4;
+  size_t baseline = 0;
+  std::string heapSamples;  // the heap and the scene at every eighth of the run
+  for (int64_t f = 0; f < frames; ++f) {
+    PointerState p = finger.Next(eng.world());
+    if (p.held) eng.Hold(p.position.x, p.position.y);
+    else eng.Release();
     eng.Step();
-    GameObject* button = eng.world().FindWithTag(tag);
-    ASSERT_NE(button, nullptr);
-    Rect r = button->GetComponent<Selectable>()->ScreenRect(eng.world().mainCamera());
-    eng.Hold(r.x + r.w / 2, r.y + r.h / 2);
-    eng.Step(2);
-    eng.Release();
-    eng.Step(2);
-    RandomFinger finger(seed ^ uint32_t(std::hash<std::string>()(tag)));
-    size_t scenes = 0, sceneEvents = 0;
-    eng.world().traceSink = [&scenes](const nlohmann::json& line) {
-      if (line["event"] == "scene") ++scenes;
-    };
-    int64_t sinceChange = 0, worstStay = 0;
-    size_t heapAtQuarter = 0;
-    for (int64_t f = 0; f < frames; ++f) {
-      PointerState p = finger.Next(eng.world());
-      if (p.held) eng.Hold(p.position.x, p.position.y);
-      else eng.Release();
-      eng.Step();
-      if (scenes != sceneEvents) {
-        sceneEvents = scenes;
-        sinceChange = 0;
-      } else if (++sinceChange > worstStay) {
-        worstStay = sinceChange;
-      }
-      if (f == frames / 4) heapAtQuarter = test::LiveHeapBytes();
+    if (scenes != sceneEvents) {
+      sceneEvents = scenes;
+      sinceChange = 0;
+    } else if (++sinceChange > worstStay) {
+      worstStay = sinceChange;
+      worstScene = scene;
     }
-    EXPECT_LT(worstStay, stuckLimit) << "a scene held the player for " << worstStay << " frames";
-    if (frames >= 20000) {
-      size_t heapAtEnd = test::LiveHeapBytes();
-      EXPECT_LT(double(heapAtEnd) - double(heapAtQuarter), 1024.0 * 1024.0) << "heap grew after warm-up";
-    }
+    finger.SetTryingToLeave(sinceChange > tryAfter);
+    if (firstVisit) baselineAt = std::max(baselineAt, f + 1200);
+    firstVisit = false;
+    if (f == baselineAt) baseline = test::LiveHeapBytes();
+    if (frames >= 8 && f % (frames / 8) == 0)
+      heapSamples += " " + std::to_string(test::LiveHeapBytes() / 1024) + " KB in \"" + scene + "\";";
+  }
+  // The frames of a picture (the share button photographs the battle) keep the renderer's
+  // art for a while after; let that go before the heap is read.
+  eng.Release();
+  eng.Step(700);
+  EXPECT_LT(worstStay, stuckLimit) << "\"" << worstScene << "\" held the player for " << worstStay << " frames";
+  if (frames >= 20000 && frames - baselineAt >= 10000) {
+    size_t heapAtEnd = test::LiveHeapBytes();
+    EXPECT_LT(double(heapAtEnd) - double(baseline), 1024.0 * 1024.0)
+        << "heap grew over the last " << frames - baselineAt << " frames:" << heapSamples;
+  } else if (frames >= 20000) {
+    std::printf("soak %s: a scene first seen near the end left too few steady frames to judge the heap\n", tag);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DebugMenu, Soak,
+                         testing::Values("S1_BD", "S1_MAIN", "S1_AD", "S1_LAD", "S2_MAIN", "S3_BD", "S3_MAIN",
+                                         "S4_MAIN", "S5_BD", "S5_MAIN", "S5_AD", "S5_LAD", "StaffRoll", "Teabreak",
+                                         "Title_BTN"),
+                         [](const testing::TestParamInfo<const char*>& scene) { return std::string(scene.param); });
 
 }  // namespace
 }  // namespace orv

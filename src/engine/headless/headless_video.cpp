@@ -21,7 +21,11 @@ class HeadlessVideoImpl : public HeadlessVideo {
     Release();
   }
 
-  void PollEvents(PointerFrame&, WindowEvents&) override {}
+  // A run draws only the frames it photographs. The renderer and its rasterised art are
+  // kept while pictures follow each other, and let go once they stop (up to ~130 MB).
+  void PollEvents(PointerFrame&, WindowEvents&) override {
+    if (drawer_ && ++framesSinceShot_ > kKeepRendererFrames) Release();
+  }
   int width() const override { return w_; }
   int height() const override { return h_; }
   // The "display" is the size the run was started with; SetRenderSize does not change it.
@@ -38,6 +42,7 @@ class HeadlessVideoImpl : public HeadlessVideo {
       return;
     }
     drawer_->Draw(list);
+    framesSinceShot_ = 0;
     for (const std::string& path : pending_) {
       SDL_Surface* frame = drawer_->ReadFrame();
       if (!frame) {
@@ -79,8 +84,11 @@ class HeadlessVideoImpl : public HeadlessVideo {
     surface_ = nullptr;
   }
 
+  static constexpr int kKeepRendererFrames = 600;
+
   std::string contentRoot_;
   int w_, h_, displayW_;
+  int framesSinceShot_ = 0;
   std::vector<std::string> pending_;
   std::string clipboard_;
   SDL_Surface* surface_ = nullptr;
