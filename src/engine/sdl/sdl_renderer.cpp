@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "engine/sdl/band_pool.h"
 #include "engine/sdl/font_cache.h"
 #include "engine/sdl/soft_canvas.h"
@@ -49,9 +53,14 @@ bool EndsWithSvg(const std::string& path) {
   return ext == ".svg";
 }
 
-// Threads for the software compositor: a band each; more than four buys little at 1080p.
+// Threads for the software compositor: a band each, one per core this process may run
+// on; more than four buys little at 1080p.
 int CompositorThreads() {
   unsigned n = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) n = unsigned(CPU_COUNT(&allowed));
+#endif
   return int(std::clamp(n, 1u, 4u));
 }
 
@@ -280,6 +289,15 @@ void SdlRenderer::DrawSoftware(const DrawList& list) {
       frameImages_[i] = SoftSprite(item.image, item.rasterW, item.rasterH);
     }
   }
+  // A solid backdrop over the whole frame makes clearing it first wasted work.
+  bool backdrop = false;
+  if (!list.items.empty() && frameImages_[0] && frameImages_[0]->opaque) {
+    const DrawItem& first = list.items[0];
+    const Vec2* q = first.quad;
+    backdrop = first.kind == DrawItem::Kind::Sprite && first.axisAligned && first.color == Color{1, 1, 1, 1} &&
+               std::min(q[0].x, q[2].x) <= 0 && std::min(q[0].y, q[2].y) <= 0 &&
+               std::max(q[0].x, q[2].x) >= float(fw) && std::max(q[0].y, q[2].y) >= float(fh);
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
@@ -287,7 +305,7 @@ void SdlRenderer::DrawSoftware(const DrawList& list) {
   const int rows = (fh + bands - 1) / bands;
   bands_->Run(bands, [&](int band) {
     SoftCanvas canvas(static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, band * rows, (band + 1) * rows);
-    canvas.Clear(list.clear);
+    if (!backdrop) canvas.Clear(list.clear);
     for (size_t i = 0; i < list.items.size(); ++i) {
       const DrawItem& item = list.items[i];
       const SoftImage* img = frameImages_[i].get();

@@ -28,6 +28,15 @@ inline uint32_t Scale(uint32_t p, uint32_t k) {
 // so the sum stays within 8 bits.
 inline uint32_t Over(uint32_t s, uint32_t d) { return s + Scale(d, 255 - (s >> 24)); }
 
+// Over for sprite pixels, most of which are either empty or solid.
+inline void Blend(uint32_t s, uint32_t& d) {
+  uint32_t a = s >> 24;
+  if (a == 255)
+    d = s;
+  else if (a != 0)
+    d = Over(s, d);
+}
+
 uint32_t Byte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
@@ -171,11 +180,13 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
     } else if (straight) {
       src += cols[0];
       if (t.white && t.a == 255)
-        for (int i = 0; i < n; ++i) d[i] = Over(src[i], d[i]);
+        for (int i = 0; i < n; ++i) Blend(src[i], d[i]);
       else
-        for (int i = 0; i < n; ++i) d[i] = Over(t.Apply(src[i]), d[i]);
+        for (int i = 0; i < n; ++i)
+          if (src[i] >> 24) Blend(t.Apply(src[i]), d[i]);
     } else {
-      for (int i = 0; i < n; ++i) d[i] = Over(t.Apply(src[cols[i]]), d[i]);
+      for (int i = 0; i < n; ++i)
+        if (uint32_t p = src[cols[i]]; p >> 24) Blend(t.Apply(p), d[i]);
     }
   }
 }
@@ -213,11 +224,17 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
     if (hi < lo) continue;
     int x0 = std::max(b.x0, int(std::ceil(lo - 0.5))), x1 = std::min(b.x1, int(std::floor(hi - 0.5)) + 1);
     uint32_t* d = Row(y);
-    double u = A * (x0 + 0.5) + B * py + C, v = D * (x0 + 0.5) + E * py + F;
-    for (int x = x0; x < x1; ++x, u += A, v += D) {
-      // Rounding at the span's ends may step a hair outside: clamp, never read past the image.
-      int iu = Index(u, image.w), iv = Index(v, image.h);
-      d[x] = Over(t.Apply(image.pixels[size_t(iv) * size_t(image.w) + size_t(iu)]), d[x]);
+    // Walk the span in 16.16 fixed point; the span keeps u and v inside the image, and
+    // the clamp catches the rounding at its ends, so no read leaves the image.
+    const double u0 = A * (x0 + 0.5) + B * py + C, v0 = D * (x0 + 0.5) + E * py + F;
+    int64_t u = int64_t(std::clamp(u0, 0.0, W) * 65536.0), v = int64_t(std::clamp(v0, 0.0, H) * 65536.0);
+    const int64_t du = int64_t(A * 65536.0), dv = int64_t(D * 65536.0);
+    const int64_t maxU = int64_t(image.w - 1), maxV = int64_t(image.h - 1);
+    const uint32_t* src = image.pixels.data();
+    const size_t stride = size_t(image.w);
+    for (int x = x0; x < x1; ++x, u += du, v += dv) {
+      int64_t iu = std::clamp(u >> 16, int64_t(0), maxU), iv = std::clamp(v >> 16, int64_t(0), maxV);
+      if (uint32_t p = src[size_t(iv) * stride + size_t(iu)]; p >> 24) Blend(t.Apply(p), d[x]);
     }
   }
 }
