@@ -145,7 +145,7 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
   bool firstVisit = false;
   bool shared = false;
   eng.world().traceSink = [&](const nlohmann::json& line) {
-    if (line["event"] == "share" && !shared) {
+    if (line["event"] == "screenshot" && !shared) {
       // The first picture opens the fonts at the renderer's sizes, kept for the process.
       shared = firstVisit = true;
       return;
@@ -156,10 +156,11 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
     firstVisit = seen.insert(scene).second || firstVisit;
   };
   int64_t sinceChange = 0, worstStay = 0;
-  // Steady state: from a quarter into the run, and again a while after any scene is seen
-  // for the first time, or the first picture is taken (what is loaded once per process
-  // and kept: templates, fonts at each size).
+  // Steady state: from a quarter into the run, and again a while after anything is used
+  // for the first time (a scene, a template or clip, the first picture's fonts), since
+  // those are loaded once and kept.
   int64_t baselineAt = frames / 4;
+  size_t contentLoaded = eng.engine().content().LoadedCount();
   size_t baseline = 0;
   std::string heapSamples;  // the heap and the scene at every eighth of the run
   for (int64_t f = 0; f < frames; ++f) {
@@ -175,6 +176,10 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
       worstScene = scene;
     }
     finger.SetTryingToLeave(sinceChange > tryAfter);
+    if (size_t loaded = eng.engine().content().LoadedCount(); loaded != contentLoaded) {
+      contentLoaded = loaded;
+      firstVisit = true;
+    }
     if (firstVisit) baselineAt = std::max(baselineAt, f + 1200);
     firstVisit = false;
     if (f == baselineAt) baseline = test::LiveHeapBytes();

@@ -41,6 +41,11 @@ class Content {
   std::vector<std::string> ControllerNames() const;
   std::vector<std::string> SoundNames() const;
   std::vector<std::string> FontNames();
+  // How many scenes, templates, clips, controllers and sounds are loaded and kept: it
+  // grows only when something is used for the first time.
+  size_t LoadedCount() const {
+    return scenes_.size() + templates_.size() + clips_.size() + controllers_.size() + sounds_.size();
+  }
 
   // Parses JSON with // comments; throws ContentError naming the file.
   static Json ParseFile(const std::string& path);

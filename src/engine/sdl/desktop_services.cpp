@@ -181,7 +181,9 @@ void DesktopServices::CaptureScreenshot(const std::string& fileName) {
     Log("CaptureScreenshot " + fileName + ": no video, nothing to capture");
     return;
   }
-  video_->RequestScreenshot(persistentDataPath() + "/" + fileName);
+  const std::string path = persistentDataPath() + "/" + fileName;
+  Trace("screenshot", {{"file", path}});
+  video_->RequestScreenshot(path);
 }
 
 void DesktopServices::SetClipboardText(const std::string& text) {
