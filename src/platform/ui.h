@@ -93,6 +93,18 @@ class RichText : public Text {
   float paragraphSpacing = 0;
   // Width of the widest line of the current text, laid out without wrapping.
   float preferredWidth() const;
+
+ private:
+  // The last answer and what it was measured from: a typing label is asked again for
+  // a line that has not changed.
+  struct Measured {
+    bool valid = false;
+    std::string text;
+    const FontAsset* font = nullptr;
+    float fontSize = 0, characterSpacing = 0, wordSpacing = 0;
+    float width = 0;
+  };
+  mutable Measured measured_;
 };
 
 class TextMetrics {

@@ -21,6 +21,21 @@ TEST(BackendTtf, MeasuresShapedTextAndKnowsItsGlyphs) {
   EXPECT_FALSE(metrics->HasGlyph(&jp, 0x10FFFD));  // private use: no font has it
 }
 
+TEST(BackendTtf, SharedFontsAreKeptPerFileFaceAndSize) {
+  const char* serif = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
+  TTF_Font* jp40 = SharedFont(kCjkSans, 0, 40);
+  ASSERT_NE(jp40, nullptr);
+  EXPECT_EQ(SharedFont(kCjkSans, 0, 40), jp40);
+  TTF_Font* others[] = {SharedFont(kCjkSans, 1, 40), SharedFont(kCjkSans, 0, 41), SharedFont(serif, 0, 40)};
+  for (TTF_Font* f : others) {
+    EXPECT_NE(f, nullptr);
+    EXPECT_NE(f, jp40);
+  }
+  EXPECT_NE(others[0], others[1]);
+  EXPECT_EQ(SharedFont(kCjkSans, 0, 40), jp40);  // still open, found again among the others
+  EXPECT_EQ(SharedFont(kCjkSans, 1, 40), others[0]);
+}
+
 TEST(BackendTtf, CheckFontFileExplainsWhatIsWrong) {
   struct Case {
     FontAsset font;

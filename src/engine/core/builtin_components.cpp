@@ -86,7 +86,19 @@ void EventSystem::Awake() {}
 void EventSystem::OnDestroy() { selected_ = WeakObject(); }
 
 float RichText::preferredWidth() const {
-  return LayoutText(text, StyleOf(*this), 0, world().textMetrics()).width;
+  // Only what changes a line's width is compared; line and paragraph spacing do not.
+  Measured& m = measured_;
+  if (m.valid && m.text == text && m.font == font && m.fontSize == fontSize && m.characterSpacing == characterSpacing &&
+      m.wordSpacing == wordSpacing)
+    return m.width;
+  m.width = UnwrappedWidth(text, StyleOf(*this), world().textMetrics());
+  m.text = text;
+  m.font = font;
+  m.fontSize = fontSize;
+  m.characterSpacing = characterSpacing;
+  m.wordSpacing = wordSpacing;
+  m.valid = true;
+  return m.width;
 }
 
 // ---- audio -----------------------------------------------------------------------------

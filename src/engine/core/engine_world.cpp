@@ -467,12 +467,12 @@ void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
 }
 
 void EngineWorld::StartPending() {
-  std::vector<Component*> pending;
+  pending_.clear();
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      if (!c->started_ && c->awoken_) pending.push_back(c.get());
-  std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
-  for (Component* c : pending) {
+      if (!c->started_ && c->awoken_) pending_.push_back(c.get());
+  std::sort(pending_.begin(), pending_.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  for (Component* c : pending_) {
     // A Start may destroy or disable later components: check each right before its turn.
     if (!byId_.count(c->owner_->id_)) continue;
     if (c->started_ || !c->enabled || c->owner_->destroyed_ || !c->owner_->activeInHierarchy()) continue;

@@ -169,6 +169,7 @@ class EngineWorld : public World {
   // Reused every frame so a steady frame allocates nothing for its passes.
   std::vector<Component*> snap_;
   std::vector<uint64_t> snapOwners_;
+  std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   std::vector<std::string> checkProblems_;
 };
 

@@ -11,7 +11,6 @@
 #include <list>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace orv {
@@ -28,13 +27,14 @@ class FontCache {
   }
 
   TTF_Font* Get(const std::string& file, int face, int pt) {
-    std::string key = Key(file, face, pt);
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-      lru_.splice(lru_.begin(), lru_, it->second);
-      return it->second->font;
-    }
-    std::string faceKey = Key(file, face, 0);
+    // A walk over the few open faces builds no key: text is measured on every typed
+    // character, and a frame should not allocate for it.
+    for (auto it = lru_.begin(); it != lru_.end(); ++it)
+      if (it->pt == pt && it->face == face && it->file == file) {
+        lru_.splice(lru_.begin(), lru_, it);
+        return it->font;
+      }
+    std::string faceKey = FaceKey(file, face);
     if (failed_.count(faceKey)) return nullptr;
     std::string error;
     if (!EnsureTtf(error)) {
@@ -46,10 +46,8 @@ class FontCache {
       Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " + TTF_GetError());
       return nullptr;
     }
-    lru_.push_front({key, file, face, font});
-    index_[key] = lru_.begin();
+    lru_.push_front({file, face, pt, font});
     while (lru_.size() > kMaxOpenFonts) {
-      index_.erase(lru_.back().key);
       TTF_CloseFont(lru_.back().font);
       lru_.pop_back();
     }
@@ -64,15 +62,13 @@ class FontCache {
 
  private:
   struct Entry {
-    std::string key;
     std::string file;
     int face;
+    int pt;
     TTF_Font* font;
   };
 
-  static std::string Key(const std::string& file, int face, int pt) {
-    return file + '\x1f' + std::to_string(face) + '\x1f' + std::to_string(pt);
-  }
+  static std::string FaceKey(const std::string& file, int face) { return file + '\x1f' + std::to_string(face); }
 
   // A broken face would otherwise be retried (and reported) on every frame.
   void Fail(const std::string& faceKey, const std::string& why) {
@@ -81,7 +77,6 @@ class FontCache {
   }
 
   std::list<Entry> lru_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::set<std::string> failed_;
 };
 
