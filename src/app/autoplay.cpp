@@ -27,7 +27,8 @@ class Autoplay : public InputDriver {
 
   bool Drive(World& world, PointerState& pointer) override {
     ++frame_;
-    bool onContinue = world.IsSceneLoaded("DemoMainContinue");
+    static const std::string kContinueScene = "DemoMainContinue";  // built once, not every frame
+    bool onContinue = world.IsSceneLoaded(kContinueScene);
     if (onContinue) lost_ = true;
     if (LosingThisBattle(world)) {
       pointer.held = false;  // a battle lost the plain way: never touching the screen
