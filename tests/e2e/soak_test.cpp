@@ -13,6 +13,7 @@
 
 #include "app/start_up.h"
 #include "engine/core/content.h"
+#include "engine/sdl/font_cache.h"
 #include "platform/ui.h"
 #include "support/heap_usage.h"
 #include "support/test_world.h"
@@ -157,13 +158,18 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
   };
   int64_t sinceChange = 0, worstStay = 0;
   // Steady state: from a quarter into the run, and again a while after anything is used
-  // for the first time (a scene, a template or clip, the first picture's fonts), since
-  // those are loaded once and kept.
+  // for the first time (a scene, a template or clip, a font at a new size), since those
+  // are loaded once and kept.
   int64_t baselineAt = frames / 4;
-  size_t contentLoaded = eng.engine().content().LoadedCount();
+  size_t contentLoaded = eng.engine().content().LoadedCount() + FontsOpened();
   size_t baseline = 0;
   std::string heapSamples;  // the heap and the scene at every eighth of the run
-  for (int64_t f = 0; f < frames; ++f) {
+  // A long run goes on (by up to half again) until the heap has had a steady stretch to
+  // be judged on.
+  const int64_t steadyFrames = 10000;
+  const bool judgeHeap = frames >= 20000;
+  int64_t f = 0;
+  for (; f < frames || (judgeHeap && f - baselineAt < steadyFrames && f < frames + frames / 2); ++f) {
     PointerState p = finger.Next(eng.world());
     if (p.held) eng.Hold(p.position.x, p.position.y);
     else eng.Release();
@@ -176,7 +182,7 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
       worstScene = scene;
     }
     finger.SetTryingToLeave(sinceChange > tryAfter);
-    if (size_t loaded = eng.engine().content().LoadedCount(); loaded != contentLoaded) {
+    if (size_t loaded = eng.engine().content().LoadedCount() + FontsOpened(); loaded != contentLoaded) {
       contentLoaded = loaded;
       firstVisit = true;
     }
@@ -191,12 +197,12 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
   eng.Release();
   eng.Step(700);
   EXPECT_LT(worstStay, stuckLimit) << "\"" << worstScene << "\" held the player for " << worstStay << " frames";
-  if (frames >= 20000 && frames - baselineAt >= 10000) {
+  if (judgeHeap && f - baselineAt >= steadyFrames) {
     size_t heapAtEnd = test::LiveHeapBytes();
     EXPECT_LT(double(heapAtEnd) - double(baseline), 1024.0 * 1024.0)
-        << "heap grew over the last " << frames - baselineAt << " frames:" << heapSamples;
-  } else if (frames >= 20000) {
-    std::printf("soak %s: a scene first seen near the end left too few steady frames to judge the heap\n", tag);
+        << "heap grew over the last " << f - baselineAt << " frames:" << heapSamples;
+  } else if (judgeHeap) {
+    std::printf("soak %s: first-time loads went on to the end; the heap was not judged\n", tag);
   }
 }
 

@@ -47,12 +47,15 @@ class FontCache {
       return nullptr;
     }
     lru_.push_front({file, face, pt, font});
+    ++opened_;
     while (lru_.size() > kMaxOpenFonts) {
       TTF_CloseFont(lru_.back().font);
       lru_.pop_back();
     }
     return font;
   }
+
+  size_t opened() const { return opened_; }
 
   TTF_Font* AnySize(const std::string& file, int face) {
     for (auto& e : lru_)
@@ -78,6 +81,7 @@ class FontCache {
 
   std::list<Entry> lru_;
   std::set<std::string> failed_;
+  size_t opened_ = 0;
 };
 
 FontCache& Cache() {
@@ -99,6 +103,8 @@ bool EnsureTtf(std::string& error) {
 TTF_Font* SharedFont(const std::string& file, int faceIndex, int pt) {
   return Cache().Get(file, faceIndex, pt < 1 ? 1 : pt);
 }
+
+size_t FontsOpened() { return Cache().opened(); }
 
 TTF_Font* SharedFontAnySize(const std::string& file, int faceIndex) {
   return Cache().AnySize(file, faceIndex);

@@ -1,6 +1,7 @@
 #pragma once
 // The process's opened TTF fonts, shared by text layout (TextMetrics) and the renderer
 // so a face is opened once per point size, not once per user.
+#include <cstddef>
 #include <string>
 
 #include "platform/assets.h"
@@ -21,6 +22,10 @@ TTF_Font* SharedFont(const std::string& file, int faceIndex, int pt);
 // Any size of the face that is already open, else one at a default size; for questions
 // that do not depend on the size (which glyphs the face has).
 TTF_Font* SharedFontAnySize(const std::string& file, int faceIndex);
+
+// How many times a face has been opened at a size in this process (tests watching for
+// first-time loads).
+size_t FontsOpened();
 
 // Start-up validation: opens the face and says clearly why it cannot be used.
 bool CheckFontFile(const FontAsset& font, std::string& error);
