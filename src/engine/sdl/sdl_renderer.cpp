@@ -25,9 +25,9 @@ namespace {
 
 // Sprites are few and costly to rasterise; text lines are many and cheap.
 // Sprite textures are kept for about a dozen screens' worth of pixels (a scene's art and
-// the next one's), at least 96 MB: enough that no scene rasterises twice, little enough
+// the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
 // that a whole run stays small.
-constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(96) << 20, kSpriteScreens = 12;
+constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
 constexpr size_t kTextEntries = 512, kTextBytes = size_t(32) << 20;
 const Color kMissingColor{1, 0, 1, 1};
 
