@@ -216,7 +216,7 @@ SDL_Surface* SdlRenderer::LoadSprite(const std::string& path, int rasterW, int r
 SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
   std::string missKey;
   std::string key = SpriteKey(path, rasterW, rasterH, missKey);
-  if (const TextureCache::Entry* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
+  if (const CachedTexture* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
   SDL_Surface* surface = LoadSprite(path, rasterW, rasterH, missKey);
   if (!surface) return {};
   SDL_Texture* tex = MakeTexture(renderer_, surface, smooth_);
@@ -226,7 +226,7 @@ SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW
     SDL_FreeSurface(surface);
     return {};
   }
-  const TextureCache::Entry* e = sprites_->Insert(key, tex, surface->w, surface->h);
+  const CachedTexture* e = sprites_->Insert(key, tex, surface->w, surface->h);
   SDL_FreeSurface(surface);
   return {e->texture, e->w, e->h};
 }
@@ -442,7 +442,7 @@ void SdlRenderer::DrawText(const DrawItem& item) {
   int pt = ptl < 1 ? 1 : int(ptl);
   const FontAsset& fa = *item.font;
   std::string key = fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
-  const TextureCache::Entry* e = texts_->Find(key);
+  const CachedTexture* e = texts_->Find(key);
   if (!e) {
     TTF_Font* font = SharedFont(fa.file, fa.faceIndex, pt);
     if (!font) return;  // reported by the font cache
