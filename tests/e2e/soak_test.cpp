@@ -144,11 +144,11 @@ TEST_P(Soak, RandomInputNeverCrashesSticksOrLeaks) {
   std::string scene, worstScene;
   std::set<std::string> seen;
   bool firstVisit = false;
-  bool shared = false;
+  bool photographed = false;
   eng.world().traceSink = [&](const nlohmann::json& line) {
-    if (line["event"] == "screenshot" && !shared) {
+    if (line["event"] == "screenshot" && !photographed) {
       // The first picture opens the fonts at the renderer's sizes, kept for the process.
-      shared = firstVisit = true;
+      photographed = firstVisit = true;
       return;
     }
     if (line["event"] != "scene") return;

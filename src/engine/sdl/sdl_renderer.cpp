@@ -79,6 +79,21 @@ SoftImage ToSoftImage(SDL_Surface* surface) {
   return img;
 }
 
+// The cache key of a text line and the whole-pixel size it is drawn at.
+std::string TextKey(const DrawItem& item, int& pt) {
+  long ptl = std::lround(item.pixelSize);
+  pt = ptl < 1 ? 1 : int(ptl);
+  const FontAsset& fa = *item.font;
+  return fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
+}
+
+// A text line in white, so one picture serves every colour; null when it cannot be drawn
+// (the font cache reports a font that will not open).
+SDL_Surface* RenderTextLine(const DrawItem& item, int pt) {
+  TTF_Font* font = SharedFont(item.font->file, item.font->faceIndex, pt);
+  return font ? TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool smooth) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   if (!tex) return nullptr;
@@ -206,11 +221,13 @@ SDL_Surface* SdlRenderer::LoadSprite(const std::string& path, int rasterW, int r
       surface = IMG_Load_RW(rw, 1);
     }
   }
-  if (!surface) {
-    std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", full.c_str(), SDL_GetError());
-    missing_.insert(missKey);
-  }
+  if (!surface) ReportMissing(full, missKey);
   return surface;
+}
+
+void SdlRenderer::ReportMissing(const std::string& path, const std::string& missKey) {
+  std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
+  missing_.insert(missKey);
 }
 
 SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
@@ -221,8 +238,7 @@ SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW
   if (!surface) return {};
   SDL_Texture* tex = MakeTexture(renderer_, surface, smooth_);
   if (!tex) {
-    std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
-    missing_.insert(missKey);
+    ReportMissing(path, missKey);
     SDL_FreeSurface(surface);
     return {};
   }
@@ -240,22 +256,17 @@ std::shared_ptr<const SoftImage> SdlRenderer::SoftSprite(const std::string& path
   SoftImage img = ToSoftImage(surface);
   SDL_FreeSurface(surface);
   if (img.w <= 0) {
-    std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
-    missing_.insert(missKey);
+    ReportMissing(path, missKey);
     return nullptr;
   }
   return softSprites_->Insert(key, std::move(img));
 }
 
 std::shared_ptr<const SoftImage> SdlRenderer::SoftText(const DrawItem& item) {
-  long ptl = std::lround(item.pixelSize);
-  int pt = ptl < 1 ? 1 : int(ptl);
-  const FontAsset& fa = *item.font;
-  std::string key = fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
+  int pt = 0;
+  std::string key = TextKey(item, pt);
   if (auto img = softTexts_->Find(key)) return img;
-  TTF_Font* font = SharedFont(fa.file, fa.faceIndex, pt);
-  if (!font) return nullptr;  // reported by the font cache
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = RenderTextLine(item, pt);
   if (!s) return nullptr;
   SoftImage img = ToSoftImage(s);
   SDL_FreeSurface(s);
@@ -438,16 +449,11 @@ void SdlRenderer::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty()) return;
   SDL_Color c = ToSdl(item.color);
   if (c.a == 0) return;
-  long ptl = std::lround(item.pixelSize);
-  int pt = ptl < 1 ? 1 : int(ptl);
-  const FontAsset& fa = *item.font;
-  std::string key = fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
+  int pt = 0;
+  std::string key = TextKey(item, pt);
   const CachedTexture* e = texts_->Find(key);
   if (!e) {
-    TTF_Font* font = SharedFont(fa.file, fa.faceIndex, pt);
-    if (!font) return;  // reported by the font cache
-    // White, so one texture serves every colour through the colour mod.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = RenderTextLine(item, pt);
     if (!s) return;
     SDL_Texture* tex = MakeTexture(renderer_, s, smooth_);
     int w = s->w, h = s->h;

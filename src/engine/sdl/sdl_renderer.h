@@ -47,6 +47,8 @@ class SdlRenderer {
   std::string SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const;
   // Rasterises (or loads) a sprite; null, reported once, when it cannot.
   SDL_Surface* LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey);
+  // Says once that a sprite cannot be drawn; it shows magenta from then on.
+  void ReportMissing(const std::string& path, const std::string& missKey);
   void DrawSoftware(const DrawList& list);
   std::shared_ptr<const SoftImage> SoftSprite(const std::string& path, int rasterW, int rasterH);
   std::shared_ptr<const SoftImage> SoftText(const DrawItem& item);
