@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
       bot.giveUp = true;
     } else if (a == "--content") {
       if (!value(opt.contentDir)) return Fail("--content needs a folder");
+      if (opt.contentDir.empty()) return Fail("--content needs a folder, got \"\"");
     } else if (a == "--check-content") {
       checkContent = true;
     } else if (a == "--scene") {

@@ -2,6 +2,7 @@
 // The seam between the engine core and a platform backend (an SDL window, or headless).
 // The core turns the scene into a DrawList each rendered frame; the backend turns the
 // list into pixels, plays voices, and reports pointer input.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,21 @@ struct WindowEvents {
   bool visibleAgain = false;
 };
 
+// Who wants a screenshot: the command line (a picture that cannot be written fails the
+// run), or the game itself (the share waits for the file: a headless run writes it
+// before the next frame, so every run waits the same number of frames).
+enum class ScreenshotFor { CommandLine, Game };
+
+// The game is laid out for a 16:9 or wider view. A narrower output (a portrait or
+// square window) gets a 16:9 view of its full width, centred between black bars;
+// a wider one is all view. Both sides at least 1.
+inline void FitWideView(int outW, int outH, int& viewW, int& viewH) {
+  viewW = std::max(outW, 1);
+  viewH = std::max(outH, 1);
+  // Rounded down: the view never comes out narrower than 16:9.
+  if (int64_t(viewW) * 9 < int64_t(viewH) * 16) viewH = std::max(1, int(int64_t(viewW) * 9 / 16));
+}
+
 class VideoBackend {
  public:
   virtual ~VideoBackend() = default;
@@ -77,8 +93,10 @@ class VideoBackend {
   virtual bool WantsFrame() const = 0;
   virtual void Render(const DrawList& list) = 0;
   // Saves the next rendered frame as PNG at `path`, off the frame (a worker writes it
-  // under a temporary name and renames it when complete).
-  virtual void RequestScreenshot(const std::string& path) = 0;
+  // safely: a temporary file beside it, renamed over a regular file only).
+  virtual void RequestScreenshot(const std::string& path, ScreenshotFor who) = 0;
+  // Command-line screenshots that could not be written so far.
+  virtual int FailedScreenshots() const = 0;
   virtual void Present() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   // Blocks until every screenshot requested so far is on disk.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/headless/headless_video.h"
 
@@ -99,13 +100,16 @@ TEST_F(BackendHeadless, DrawsOnlyFramesItSavesAndSavesThemWhole) {
   auto video = MakeHeadlessVideo(dir_.string(), 320, 180);
   EXPECT_FALSE(video->WantsFrame());
   std::string shot = (dir_ / "shots" / "frame.png").string();
-  video->RequestScreenshot(shot);
+  video->RequestScreenshot(shot, ScreenshotFor::CommandLine);
   EXPECT_TRUE(video->WantsFrame());
   video->Render(Scene());
   video->Present();
   EXPECT_FALSE(video->WantsFrame());
   video->FlushScreenshots();
-  EXPECT_FALSE(fs::exists(shot + ".tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "shots")) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"frame.png"}) << "no temporary file is left behind";
+  EXPECT_EQ(video->FailedScreenshots(), 0);
 
   Png png(shot);
   ASSERT_TRUE(png.ok()) << IMG_GetError();
@@ -144,7 +148,7 @@ TEST_F(BackendHeadless, MonochromeFrameIsGreyAtTheNewRenderSize) {
   DrawList list = Scene();
   list.monochrome = true;
   std::string shot = (dir_ / "grey.png").string();
-  video->RequestScreenshot(shot);
+  video->RequestScreenshot(shot, ScreenshotFor::CommandLine);
   video->Render(list);
   video->FlushScreenshots();
   Png png(shot);

@@ -20,14 +20,14 @@ TEST(BackendWindow, FixedRenderSizeIsLetterboxedAndCapturedWithoutBars) {
   auto video = MakeSdlWindowBackend("", 800, 600, false, error);
   ASSERT_TRUE(video) << error;
   EXPECT_EQ(video->width(), 800);
-  EXPECT_EQ(video->height(), 600);
+  EXPECT_EQ(video->height(), 450) << "a 4:3 window draws a 16:9 view";
 
   video->SetRenderSize(3200, 1800, false);  // 16:9, larger than any desktop it could grow to
   EXPECT_EQ(video->width(), 3200);
   EXPECT_EQ(video->height(), 1800);
   std::filesystem::path shot = std::filesystem::temp_directory_path() /
                                ("orvelle_window_" + std::to_string(::getpid()) + ".png");
-  video->RequestScreenshot(shot.string());
+  video->RequestScreenshot(shot.string(), ScreenshotFor::CommandLine);
   DrawList list;
   list.clear = {1, 0, 0, 1};
   ASSERT_TRUE(video->WantsFrame());
@@ -49,6 +49,138 @@ TEST(BackendWindow, FixedRenderSizeIsLetterboxedAndCapturedWithoutBars) {
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(png);
   std::filesystem::remove(shot);
+}
+
+// The window the backend opened (the dummy driver has no focus to ask).
+SDL_Window* OpenWindow() {
+  for (Uint32 id = 1; id < 10000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+SDL_Event MouseButton(SDL_Window* window, Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.windowID = SDL_GetWindowID(window);
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event FingerDown(SDL_Window* window, float x, float y) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.touchId = 7;
+  e.tfinger.fingerId = 1;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  e.tfinger.windowID = SDL_GetWindowID(window);
+  return e;
+}
+
+bool AllOneColour(SDL_Surface* png, Uint8 r, Uint8 g, Uint8 b) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  bool same = rgba != nullptr;
+  for (int y = 0; same && y < rgba->h; y += 7)
+    for (int x = 0; same && x < rgba->w; x += 7) {
+      const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      same = p[0] == r && p[1] == g && p[2] == b;
+    }
+  SDL_FreeSurface(rgba);
+  return same;
+}
+
+// Whatever shape the window takes, the game gets a 16:9-or-wider view of it: a narrower
+// window shows a 16:9 band of its full width between black bars, a pointer lands in the
+// view where it is drawn, and the window cannot be made smaller than 640 x 360.
+TEST(BackendWindow, AnyWindowShapeGetsAWholeWideViewAndPointersMapIntoIt) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  struct Case {
+    const char* name;
+    int w, h;         // asked for
+    bool resizeTo;    // opened at 1280 x 720, then resized to w x h
+    int winW, winH;   // what the window becomes
+    int viewW, viewH;
+  } cases[] = {
+      {"16:9", 1280, 720, false, 1280, 720, 1280, 720},
+      {"wider than 16:9", 2340, 1080, false, 2340, 1080, 2340, 1080},
+      {"4:3", 1024, 768, false, 1024, 768, 1024, 576},
+      {"portrait phone", 1080, 2340, false, 1080, 2340, 1080, 607},
+      {"portrait by resizing", 1080, 2340, true, 1080, 2340, 1080, 607},
+      {"square", 900, 900, true, 900, 900, 900, 506},
+      {"resized to 1 x 1", 1, 1, true, 640, 360, 640, 360},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto video = c.resizeTo ? MakeSdlWindowBackend("", 1280, 720, false, error)
+                            : MakeSdlWindowBackend("", c.w, c.h, false, error);
+    ASSERT_TRUE(video) << error;
+    SDL_Window* window = OpenWindow();
+    ASSERT_TRUE(window);
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(window, &minW, &minH);
+    EXPECT_EQ(minW, 640) << c.name;
+    EXPECT_EQ(minH, 360) << c.name;
+    PointerFrame pointer;
+    WindowEvents events;
+    if (c.resizeTo) {
+      SDL_SetWindowSize(window, c.w, c.h);
+      video->PollEvents(pointer, events);
+    }
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window, &winW, &winH);
+    EXPECT_EQ(winW, c.winW) << c.name;
+    EXPECT_EQ(winH, c.winH) << c.name;
+    EXPECT_EQ(video->width(), c.viewW) << c.name;
+    EXPECT_EQ(video->height(), c.viewH) << c.name;
+    EXPECT_GE(double(video->width()) / video->height(), 16.0 / 9.0 - 1e-9) << c.name;
+
+    // The view sits centred: the window's middle is the view's middle, the top of the
+    // band is the view's top edge.
+    const int barH = (winH - c.viewH) / 2;
+    struct Press {
+      int x, y;
+      float wantX, wantY;
+    } presses[] = {{winW / 2, winH / 2, c.viewW / 2.f, c.viewH / 2.f}, {0, barH, 0, 0}};
+    for (const Press& p : presses) {
+      SDL_Event down = MouseButton(window, SDL_MOUSEBUTTONDOWN, p.x, p.y);
+      SDL_Event up = MouseButton(window, SDL_MOUSEBUTTONUP, p.x, p.y);
+      SDL_PushEvent(&down);
+      video->PollEvents(pointer, events);
+      EXPECT_TRUE(pointer.held) << c.name;
+      EXPECT_NEAR(pointer.position.x, p.wantX, 1.0) << c.name << " press at " << p.x << "," << p.y;
+      EXPECT_NEAR(pointer.position.y, p.wantY, 1.0) << c.name << " press at " << p.x << "," << p.y;
+      SDL_PushEvent(&up);
+      video->PollEvents(pointer, events);
+      EXPECT_FALSE(pointer.held) << c.name;
+    }
+    SDL_Event finger = FingerDown(window, 0.5f, 0.5f);
+    SDL_PushEvent(&finger);
+    video->PollEvents(pointer, events);
+    ASSERT_FALSE(pointer.touches.empty()) << c.name;
+    EXPECT_NEAR(pointer.touches[0].position.x, c.viewW / 2.f, 1.0) << c.name;
+    EXPECT_NEAR(pointer.touches[0].position.y, c.viewH / 2.f, 1.0) << c.name;
+
+    // The picture is the whole view in the game's colour, bars left out.
+    std::filesystem::path shot = std::filesystem::temp_directory_path() /
+                                 ("orvelle_shape_" + std::to_string(::getpid()) + ".png");
+    video->RequestScreenshot(shot.string(), ScreenshotFor::CommandLine);
+    DrawList list;
+    list.clear = {0, 0, 1, 1};
+    video->Render(list);
+    video->Present();
+    video->FlushScreenshots();
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_TRUE(png) << IMG_GetError();
+    EXPECT_EQ(png->w, c.viewW) << c.name;
+    EXPECT_EQ(png->h, c.viewH) << c.name;
+    EXPECT_TRUE(AllOneColour(png, 0, 0, 255)) << c.name;
+    SDL_FreeSurface(png);
+    std::filesystem::remove(shot);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include "engine/core/engine.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -9,6 +16,7 @@
 #include "engine/headless/null_audio.h"
 #include "engine/sdl/desktop_services.h"
 #include "engine/sdl/mixer_audio.h"
+#include "engine/sdl/safe_file.h"
 #include "engine/sdl/sdl_window.h"
 
 namespace orv {
@@ -47,6 +55,23 @@ class EngineScreen : public Screen {
   bool headless_;
   int fps_ = 60;
 };
+
+// Why the trace cannot go to `path`, or "". Looks without opening: opening for writing
+// would truncate an existing trace, or wait for a FIFO's reader.
+std::string CheckTraceTarget(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EscapeInvalidUtf8(path) + " is a folder";
+    if (access(path.c_str(), W_OK) != 0) return "cannot write " + EscapeInvalidUtf8(path) + ": " + std::strerror(errno);
+    return "";
+  }
+  if (errno != ENOENT) return "cannot look at " + EscapeInvalidUtf8(path) + ": " + std::strerror(errno);
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "cannot create " + EscapeInvalidUtf8(path) + ": " + std::strerror(errno);
+  return "";
+}
 
 class ScriptedDriver : public InputDriver {
  public:
@@ -99,17 +124,26 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
     }
   }
   e->metrics_ = MakeTtfTextMetrics();
-  if (!options.traceFile.empty()) {
-    if (options.traceFile == "-") {
-      e->traceStdout_ = true;
-    } else {
-      e->traceOut_.open(options.traceFile, std::ios::trunc);
-      if (!e->traceOut_) {
-        error = "cannot write the trace file " + options.traceFile;
-        return nullptr;
-      }
+  if (!options.untilScene.empty() && !e->content_->SceneExists(options.untilScene)) {
+    error = "--until: no scene named \"" + EscapeInvalidUtf8(options.untilScene) + "\" in " + EscapeInvalidUtf8(root);
+    return nullptr;
+  }
+  for (const auto& shot : options.screenshots)
+    if (std::string why = CheckWritableFile(shot.second); !why.empty()) {
+      error = "--screenshot: " + why;
+      return nullptr;
+    }
+  // Only looked at here: an existing trace is replaced once the run is accepted, when
+  // the first line is written.
+  if (!options.traceFile.empty() && options.traceFile != "-") {
+    if (std::string why = CheckTraceTarget(options.traceFile); !why.empty()) {
+      error = "--trace: " + why;
+      return nullptr;
     }
   }
+  // A reader that goes away must show as a failed write we can report, not end the
+  // process without a word.
+  if (options.traceFile == "-") std::signal(SIGPIPE, SIG_IGN);
   Engine* raw = e.get();
   e->services_ = std::make_unique<DesktopServices>(
       [raw](const std::string& line) { raw->world_->Log(line); },
@@ -140,11 +174,37 @@ void Engine::AddInputDriver(std::unique_ptr<InputDriver> driver) {
 Engine::~Engine() {
   if (video_) video_->FlushScreenshots();
   world_.reset();
+  if (trace_ && trace_ != stdout) std::fclose(trace_);
+}
+
+void Engine::TraceFailed(int err) {
+  if (!traceError_.empty()) return;
+  std::string where = options_.traceFile == "-" ? "standard output" : EscapeInvalidUtf8(options_.traceFile);
+  traceError_ = "cannot write the trace to " + where + ": " + std::strerror(err);
+  stopReason_ = "trace";
 }
 
 void Engine::WriteTrace(const nlohmann::json& line) {
-  if (traceStdout_) std::cout << line.dump() << "\n";
-  else if (traceOut_.is_open()) traceOut_ << line.dump() << "\n";
+  if (options_.traceFile.empty() || !traceError_.empty()) return;
+  if (!trace_) {
+    trace_ = options_.traceFile == "-" ? stdout : std::fopen(options_.traceFile.c_str(), "w");
+    if (!trace_) return TraceFailed(errno);
+  }
+  // A byte that is not UTF-8 (a file name's) must not end the run: it shows as U+FFFD.
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  std::string text;
+  // The memory figure is a measurement, not the run: last on its line, so runs compare
+  // equal up to it.
+  if (auto measured = line.find("peakRssKb"); measured != line.end()) {
+    nlohmann::json rest = line;
+    rest.erase("peakRssKb");
+    text = rest.dump(-1, ' ', false, kReplace);
+    text.insert(text.size() - 1, ",\"peakRssKb\":" + measured->dump());
+  } else {
+    text = line.dump(-1, ' ', false, kReplace);
+  }
+  text += '\n';
+  if (std::fwrite(text.data(), 1, text.size(), trace_) != text.size()) TraceFailed(errno);
 }
 
 void Engine::Boot() { world_->BootScene(options_.firstScene); }
@@ -220,7 +280,7 @@ bool Engine::Frame() {
   w.ApplySceneChange();
   // 9. Render, screenshots, present.
   for (auto& [frame, file] : options_.screenshots)
-    if (frame == w.frame()) video_->RequestScreenshot(file);
+    if (frame == w.frame()) video_->RequestScreenshot(file, ScreenshotFor::CommandLine);
   if (video_->WantsFrame()) {
     w.BuildDrawList(drawList_);
     video_->Render(drawList_);
@@ -247,6 +307,12 @@ int Engine::Run() {
   while (Frame()) {
   }
   Finish(stopReason_.empty() ? "end" : stopReason_);
+  if (!traceError_.empty()) {
+    std::cerr << "orvelle: " << traceError_ << "\n";
+    return 1;
+  }
+  // Each picture that failed has said why on stderr already.
+  if (video_->FailedScreenshots() > 0) return 1;
   return 0;
 }
 
@@ -266,7 +332,7 @@ void Engine::Finish(const std::string& reason) {
   finished_ = true;
   video_->FlushScreenshots();
   world_->Trace("exit", {{"frames", world_->frame()}, {"reason", reason}, {"peakRssKb", PeakResidentKb()}});
-  if (traceOut_.is_open()) traceOut_.flush();
+  if (trace_ && traceError_.empty() && std::fflush(trace_) != 0) TraceFailed(errno);
   std::cout.flush();
 }
 

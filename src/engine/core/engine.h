@@ -2,7 +2,7 @@
 // The engine: one loop, one thread. Frame() runs the steps of a frame in their fixed
 // order; a phone or browser build can call it from its own loop.
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +59,8 @@ class Engine {
  private:
   Engine() = default;
   void WriteTrace(const nlohmann::json& line);
+  // Remembers the first failed trace write and stops the run at the end of the frame.
+  void TraceFailed(int err);
 
   EngineOptions options_;
   std::unique_ptr<Content> content_;
@@ -69,8 +71,8 @@ class Engine {
   std::unique_ptr<Services> services_;
   std::unique_ptr<EngineWorld> world_;
   std::vector<std::unique_ptr<InputDriver>> drivers_;
-  std::ofstream traceOut_;
-  bool traceStdout_ = false;
+  std::FILE* trace_ = nullptr;  // opened at the first line (stdout for "-")
+  std::string traceError_;
   int untilSeen_ = 0;
   std::string stopReason_;
   bool hidden_ = false;

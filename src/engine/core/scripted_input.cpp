@@ -1,5 +1,6 @@
 #include "engine/core/scripted_input.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,12 @@ bool ParseInputLine(const std::string& text, InputLine& out, std::string& error)
 }
 
 bool ParseInputFile(const std::string& path, std::vector<InputLine>& out, std::string& error) {
+  // A folder opens and reads as nothing at all; a FIFO or device would read forever.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": the input is not a regular file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot open the input file";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/sdl/safe_file.h"
 #include "engine/sdl/screenshot_writer.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -14,7 +15,9 @@ namespace {
 class HeadlessVideoImpl : public HeadlessVideo {
  public:
   HeadlessVideoImpl(std::string contentRoot, int w, int h)
-      : contentRoot_(std::move(contentRoot)), w_(w), h_(h), displayW_(w) {}
+      : contentRoot_(std::move(contentRoot)), displayW_(w) {
+    FitWideView(w, h, w_, h_);
+  }
 
   ~HeadlessVideoImpl() override {
     writer_.Flush();
@@ -30,31 +33,40 @@ class HeadlessVideoImpl : public HeadlessVideo {
   int height() const override { return h_; }
   // The "display" is the size the run was started with; SetRenderSize does not change it.
   int displayWidth() const override { return displayW_; }
+  // Like a window, a screen narrower than 16:9 shows a 16:9 view of its full width.
   void SetRenderSize(int w, int h, bool) override {
-    if (w > 0 && h > 0) w_ = w, h_ = h;
+    if (w > 0 && h > 0) FitWideView(w, h, w_, h_);
   }
   bool WantsFrame() const override { return !pending_.empty(); }
 
   void Render(const DrawList& list) override {
     if (pending_.empty()) return;
     if (!EnsureTarget()) {
+      for (const auto& shot : pending_) unreadShots_ += shot.second == ScreenshotFor::CommandLine;
       pending_.clear();
       return;
     }
     drawer_->Draw(list);
     framesSinceShot_ = 0;
-    for (const std::string& path : pending_) {
+    for (const auto& [path, who] : pending_) {
       SDL_Surface* frame = drawer_->ReadFrame();
       if (!frame) {
-        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", EscapeInvalidUtf8(path).c_str(), SDL_GetError());
+        if (who == ScreenshotFor::CommandLine) ++unreadShots_;
         continue;
       }
-      writer_.Write(frame, path);
+      // The game waits for its own pictures: written now, the file is there on the next
+      // frame of every run, however long the encoding takes.
+      if (who == ScreenshotFor::Game)
+        writer_.WriteNow(frame, path, false);
+      else
+        writer_.Write(frame, path, true);
     }
     pending_.clear();
   }
 
-  void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  void RequestScreenshot(const std::string& path, ScreenshotFor who) override { pending_.emplace_back(path, who); }
+  int FailedScreenshots() const override { return writer_.failures() + unreadShots_; }
   void Present() override {}
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   void FlushScreenshots() override { writer_.Flush(); }
@@ -87,9 +99,10 @@ class HeadlessVideoImpl : public HeadlessVideo {
   static constexpr int kKeepRendererFrames = 600;
 
   std::string contentRoot_;
-  int w_, h_, displayW_;
+  int w_ = 0, h_ = 0, displayW_;
   int framesSinceShot_ = 0;
-  std::vector<std::string> pending_;
+  std::vector<std::pair<std::string, ScreenshotFor>> pending_;
+  int unreadShots_ = 0;
   std::string clipboard_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,15 +1,21 @@
 #include "engine/sdl/desktop_services.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <sstream>
+#include <vector>
+
+#include "engine/sdl/safe_file.h"
 
 namespace orv {
 namespace {
@@ -86,6 +92,30 @@ std::string DeviceId() {
   return hex;
 }
 
+// Makes `path` (and missing folders on the way) with mode 0700, as the XDG rules ask;
+// a folder that exists must be a folder of this user's.
+bool MakeOwnFolder(const std::string& path, std::string& why) {
+  std::string parent = fs::path(path).parent_path().string();
+  if (!parent.empty() && parent != path) {
+    struct stat st {};
+    if (stat(parent.c_str(), &st) != 0 && !MakeOwnFolder(parent, why)) return false;
+  }
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = "cannot create " + EscapeInvalidUtf8(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = EscapeInvalidUtf8(path) + " is not a folder";
+    return false;
+  }
+  if (st.st_uid != geteuid()) {
+    why = EscapeInvalidUtf8(path) + " belongs to another user";
+    return false;
+  }
+  return true;
+}
+
 bool OnPath(const std::string& program) {
   const char* env = std::getenv("PATH");
   std::string path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
@@ -108,30 +138,61 @@ DesktopServices::DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, 
   deviceId_ = DeviceId();
 }
 
+DesktopServices::~DesktopServices() {
+  // A folder made for this run only is this run's to clear away.
+  if (!privateFolder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(privateFolder_, ec);
+  }
+}
+
 // Resolved on first use, not in the constructor: a fallback is logged, and the log's
 // owner may still be starting up while it constructs us.
 std::string DesktopServices::persistentDataPath() const {
   if (dataPathResolved_) return dataPath_;
   dataPathResolved_ = true;
-  std::error_code ec;
+  auto trimmed = [](std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+  };
+  std::string why;
   if (const char* dir = std::getenv("ORVELLE_DATA_DIR"); dir && *dir) {
-    dataPath_ = dir;
-    while (dataPath_.size() > 1 && dataPath_.back() == '/') dataPath_.pop_back();
-    fs::create_directories(dataPath_, ec);
-    if (ec) Log("persistent data folder " + dataPath_ + " cannot be created: " + ec.message());
+    dataPath_ = trimmed(dir);
+    if (!MakeOwnFolder(dataPath_, why)) Log("persistent data folder " + EscapeInvalidUtf8(dataPath_) + " cannot be used: " + why);
     return dataPath_;
   }
-  if (char* pref = SDL_GetPrefPath("Orvelle", "Orvelle")) {
-    dataPath_ = pref;
-    SDL_free(pref);
-    while (dataPath_.size() > 1 && dataPath_.back() == '/') dataPath_.pop_back();
-    return dataPath_;
+  // The XDG base directory rules: XDG_DATA_HOME when it is an absolute path, else
+  // ~/.local/share; our folder in it is the user's alone.
+  std::string base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && xdg[0] == '/')
+    base = trimmed(xdg);
+  else if (home && home[0] == '/')
+    base = trimmed(home) + "/.local/share";
+  if (!base.empty()) {
+    std::string path = (base == "/" ? "" : base) + "/Orvelle";
+    if (MakeOwnFolder(path, why)) {
+      dataPath_ = path;
+      return dataPath_;
+    }
+  } else {
+    why = "neither XDG_DATA_HOME nor HOME is set";
   }
-  // SDL needs HOME or XDG_DATA_HOME; a bare service environment has neither.
-  std::string why = SDL_GetError();
-  dataPath_ = "/tmp/orvelle-" + std::to_string(getuid());
-  fs::create_directories(dataPath_, ec);
-  Log("no user data folder (" + why + "); keeping data in " + dataPath_);
+  // A service environment may have no home at all. A folder of our own with a random
+  // name (never a fixed one in /tmp that someone else could make first), for this run.
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string pattern = trimmed(tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/orvelle-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data())) {
+    dataPath_ = privateFolder_ = buffer.data();
+    Log("no user data folder (" + why + "); keeping data for this run in " + EscapeInvalidUtf8(dataPath_));
+  } else {
+    dataPath_.clear();
+    Log("no user data folder (" + why + ") and no private one in " + EscapeInvalidUtf8(pattern) + " (" +
+        std::strerror(errno) + "); nothing can be shared");
+  }
   return dataPath_;
 }
 
@@ -173,17 +234,21 @@ bool DesktopServices::FileExists(const std::string& path) const {
 void DesktopServices::DeleteFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
-  if (ec) Log("cannot delete " + path + ": " + ec.message());
+  if (ec) Log("cannot delete " + EscapeInvalidUtf8(path) + ": " + ec.message());
 }
 
 void DesktopServices::CaptureScreenshot(const std::string& fileName) {
   if (!video_) {
-    Log("CaptureScreenshot " + fileName + ": no video, nothing to capture");
+    Log("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no video, nothing to capture");
+    return;
+  }
+  if (persistentDataPath().empty()) {
+    Log("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no data folder to keep it in");
     return;
   }
   const std::string path = persistentDataPath() + "/" + fileName;
-  Trace("screenshot", {{"file", path}});
-  video_->RequestScreenshot(path);
+  Trace("screenshot", {{"file", EscapeInvalidUtf8(path)}});
+  video_->RequestScreenshot(path, ScreenshotFor::Game);
 }
 
 void DesktopServices::SetClipboardText(const std::string& text) {
@@ -191,8 +256,8 @@ void DesktopServices::SetClipboardText(const std::string& text) {
 }
 
 void DesktopServices::Share(const std::string& text, const std::string& link, const std::string& imagePath) {
-  Trace("share", {{"text", text}, {"image", imagePath}});
-  Log("Share: \"" + text + "\" link " + (link.empty() ? "(none)" : link) + " image " + imagePath);
+  Trace("share", {{"text", text}, {"image", EscapeInvalidUtf8(imagePath)}});
+  Log("Share: \"" + text + "\" link " + (link.empty() ? "(none)" : link) + " image " + EscapeInvalidUtf8(imagePath));
   // The clipboard is the desktop's share sheet: what is pasted should carry the link.
   std::string clip = text;
   if (!link.empty() && text.find(link) == std::string::npos) clip += (clip.empty() ? "" : " ") + link;

@@ -19,6 +19,9 @@ class DesktopServices : public Services {
   // `languageOverride` is a BCP 47 tag from --lang ("" = ask the system). `video` may be
   // null (nothing to capture or copy to). In a headless run OpenURL only logs.
   DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, std::string languageOverride, bool headless);
+  ~DesktopServices() override;
+  DesktopServices(const DesktopServices&) = delete;
+  DesktopServices& operator=(const DesktopServices&) = delete;
 
   SystemLanguage systemLanguage() const override { return language_; }
   std::string deviceModel() const override { return deviceModel_; }
@@ -26,6 +29,9 @@ class DesktopServices : public Services {
   std::string appVersion() const override;
   std::string deviceUniqueIdentifier() const override { return deviceId_; }
   bool OpenURL(const std::string& url) override;
+  // $XDG_DATA_HOME/Orvelle or ~/.local/share/Orvelle (made 0700); ORVELLE_DATA_DIR
+  // stands in for it (tests). Without a home, a private folder made for this run with
+  // mkdtemp and removed at the end; "" when not even that can be made.
   std::string persistentDataPath() const override;
   bool FileExists(const std::string& path) const override;
   void DeleteFile(const std::string& path) override;
@@ -46,6 +52,7 @@ class DesktopServices : public Services {
   std::string deviceModel_, operatingSystem_, deviceId_;
   mutable std::string dataPath_;
   mutable bool dataPathResolved_ = false;
+  mutable std::string privateFolder_;  // made for this run, removed with us
 };
 
 }  // namespace orv

@@ -4,30 +4,20 @@
 #include <SDL_image.h>
 
 #include <cstdio>
-#include <filesystem>
+
+#include "engine/sdl/safe_file.h"
 
 namespace orv {
-namespace {
 
-void WritePng(SDL_Surface* frame, const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  if (IMG_SavePNG(frame, tmp.c_str()) != 0) {
-    std::fprintf(stderr, "orvelle: cannot write screenshot %s: %s\n", path.c_str(), IMG_GetError());
-    fs::remove(tmp, ec);
-    return;
-  }
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    std::fprintf(stderr, "orvelle: cannot move screenshot into place at %s: %s\n", path.c_str(), ec.message().c_str());
-    fs::remove(tmp, ec);
-  }
+void ScreenshotWriter::Encode(const Job& job) {
+  std::string error = WriteFileSafely(job.path, [&](std::FILE* out) {
+    SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+    return rw && IMG_SavePNG_RW(job.frame, rw, 1) == 0;
+  });
+  if (error.empty()) return;
+  std::fprintf(stderr, "orvelle: cannot save the screenshot: %s\n", error.c_str());
+  if (job.counted) ++failures_;
 }
-
-}  // namespace
 
 ScreenshotWriter::ScreenshotWriter() {
   // The PNG codec loads on first use; do that here, not racing on the worker.
@@ -41,17 +31,23 @@ ScreenshotWriter::~ScreenshotWriter() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
-  for (auto& job : queue_) SDL_FreeSurface(job.first);  // only when the worker never started
+  for (auto& job : queue_) SDL_FreeSurface(job.frame);  // only when the worker never started
 }
 
-void ScreenshotWriter::Write(SDL_Surface* frame, const std::string& path) {
+void ScreenshotWriter::Write(SDL_Surface* frame, const std::string& path, bool counted) {
   if (!frame) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.emplace_back(frame, path);
+    queue_.push_back({frame, path, counted});
     if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
   }
   wake_.notify_one();
+}
+
+void ScreenshotWriter::WriteNow(SDL_Surface* frame, const std::string& path, bool counted) {
+  if (!frame) return;
+  Encode({frame, path, counted});
+  SDL_FreeSurface(frame);
 }
 
 void ScreenshotWriter::Flush() {
@@ -64,12 +60,12 @@ void ScreenshotWriter::Run() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, and nothing left to write
-    auto job = std::move(queue_.front());
+    Job job = std::move(queue_.front());
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    WritePng(job.first, job.second);
-    SDL_FreeSurface(job.first);
+    Encode(job);
+    SDL_FreeSurface(job.frame);
     lock.lock();
     busy_ = false;
     if (queue_.empty()) idle_.notify_all();

@@ -1,13 +1,14 @@
 #pragma once
 // Writes captured frames as PNG on a worker thread: encoding a 1080p frame takes most of
-// a second, far too long for the frame that asked. Each file is written under a
-// temporary name and renamed, so a reader never sees half a PNG.
+// a second, far too long for the frame that asked. Each file is written safely (a fresh
+// temporary file beside it, renamed over a regular file only: see safe_file.h), so a
+// reader never sees half a PNG and nothing planted at the name is written through.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 struct SDL_Surface;
 
@@ -20,17 +21,29 @@ class ScreenshotWriter {
   ScreenshotWriter(const ScreenshotWriter&) = delete;
   ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
-  // Takes ownership of `frame`.
-  void Write(SDL_Surface* frame, const std::string& path);
-  // Blocks until every file queued so far is on disk (or has failed, on stderr).
+  // Takes ownership of `frame`. A file that cannot be written is reported on stderr and,
+  // when `counted`, adds to failures().
+  void Write(SDL_Surface* frame, const std::string& path, bool counted);
+  // The same, on the calling thread: the file is complete (or has failed) on return.
+  void WriteNow(SDL_Surface* frame, const std::string& path, bool counted);
+  // Blocks until every file queued so far is on disk (or has failed).
   void Flush();
+  // Counted files that could not be written so far.
+  int failures() const { return failures_.load(); }
 
  private:
+  struct Job {
+    SDL_Surface* frame;
+    std::string path;
+    bool counted;
+  };
   void Run();
+  void Encode(const Job& job);
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::deque<std::pair<SDL_Surface*, std::string>> queue_;
+  std::deque<Job> queue_;
+  std::atomic<int> failures_{0};
   bool busy_ = false, stop_ = false;
   std::thread worker_;
 };

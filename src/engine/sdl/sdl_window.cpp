@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/sdl/pointer_tracker.h"
+#include "engine/sdl/safe_file.h"
 #include "engine/sdl/screenshot_writer.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -16,6 +17,7 @@ namespace orv {
 namespace {
 
 constexpr const char* kTitle = "Orvelle";
+constexpr int kMinWindowW = 640, kMinWindowH = 360;
 
 // An OpenGL renderer on Mesa's CPU rasteriser (a virtual display, a machine without a
 // GPU driver) is slower and far bigger than SDL's own software renderer.
@@ -148,15 +150,14 @@ class SdlWindowBackend : public VideoBackend {
 
   void SetRenderSize(int w, int h, bool fullScreen) override {
     bool fixed = w > 0 && h > 0;
-    logicalW_ = fixed ? w : 0;
-    logicalH_ = fixed ? h : 0;
-    SDL_RenderSetLogicalSize(renderer_, logicalW_, logicalH_);
+    logicalW_ = logicalH_ = 0;
+    if (fixed) FitWideView(w, h, logicalW_, logicalH_);
     SetFullScreen(fullScreen);
     if (fixed && !fullScreen) {
       // A window that asks for a size gets it when the desktop has room.
-      int fw = w, fh = h;
+      int fw = logicalW_, fh = logicalH_;
       FitToDisplay(fw, fh);
-      if (fw == w && fh == h) SDL_SetWindowSize(window_, w, h);
+      if (fw == logicalW_ && fh == logicalH_) SDL_SetWindowSize(window_, fw, fh);
     }
     UpdateSize();
   }
@@ -166,17 +167,20 @@ class SdlWindowBackend : public VideoBackend {
 
   void Render(const DrawList& list) override {
     drawer_->Draw(list);
-    for (const std::string& path : pendingShots_) {
+    for (const auto& [path, who] : pendingShots_) {
       SDL_Surface* frame = drawer_->ReadFrame();
-      if (frame)
-        writer_.Write(frame, path);
-      else
-        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", path.c_str(), SDL_GetError());
+      if (frame) {
+        writer_.Write(frame, path, who == ScreenshotFor::CommandLine);
+      } else {
+        std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", EscapeInvalidUtf8(path).c_str(), SDL_GetError());
+        if (who == ScreenshotFor::CommandLine) ++unreadShots_;
+      }
     }
     pendingShots_.clear();
   }
 
-  void RequestScreenshot(const std::string& path) override { pendingShots_.push_back(path); }
+  void RequestScreenshot(const std::string& path, ScreenshotFor who) override { pendingShots_.emplace_back(path, who); }
+  int FailedScreenshots() const override { return writer_.failures() + unreadShots_; }
   void Present() override { SDL_RenderPresent(renderer_); }
   void SetClipboardText(const std::string& text) override {
     if (SDL_SetClipboardText(text.c_str()) != 0)
@@ -193,6 +197,12 @@ class SdlWindowBackend : public VideoBackend {
       error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to play without a window";
       return false;
     }
+    // Small enough for any laptop, big enough for the battle's text to stay readable.
+    int minW = kMinWindowW, minH = kMinWindowH;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+      minW = std::min(minW, usable.w), minH = std::min(minH, usable.h);
+    SDL_SetWindowMinimumSize(window_, minW, minH);
     return true;
   }
 
@@ -210,16 +220,28 @@ class SdlWindowBackend : public VideoBackend {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = on;
   }
 
+  // The view is the fixed render size, or else the window's own pixels, narrowed to 16:9
+  // when the window is narrower. Either way SDL's logical size letterboxes it into the
+  // window (bars top and bottom, or at the sides) and maps mouse and finger events into it.
   void UpdateSize() {
     int outW = 0, outH = 0, winW = 0, winH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_GetWindowSize(window_, &winW, &winH);
-    renderW_ = logicalW_ > 0 ? logicalW_ : outW;
-    renderH_ = logicalH_ > 0 ? logicalH_ : outH;
-    // With a fixed render size SDL already maps mouse events into it; otherwise they
-    // come in window points, which a high-dpi display packs with more pixels.
+    if (outW <= 0 || outH <= 0) return;  // nothing to draw into (yet): keep the last view
+    int viewW = logicalW_, viewH = logicalH_;
+    if (logicalW_ <= 0) FitWideView(outW, outH, viewW, viewH);
+    bool boxed = logicalW_ > 0 || viewW != outW || viewH != outH;
+    int boxW = boxed ? viewW : 0, boxH = boxed ? viewH : 0;
+    if (boxW != boxW_ || boxH != boxH_) {
+      SDL_RenderSetLogicalSize(renderer_, boxW, boxH);
+      boxW_ = boxW, boxH_ = boxH;
+    }
+    renderW_ = viewW;
+    renderH_ = viewH;
+    // Unboxed, mouse events come in window points, which a high-dpi display packs with
+    // more pixels; boxed, SDL has mapped them into the view already.
     float sx = 1, sy = 1;
-    if (logicalW_ <= 0 && winW > 0 && winH > 0) sx = float(outW) / float(winW), sy = float(outH) / float(winH);
+    if (!boxed && winW > 0 && winH > 0) sx = float(outW) / float(winW), sy = float(outH) / float(winH);
     pointer_.SetScale(sx, sy, float(renderW_), float(renderH_));
   }
 
@@ -252,11 +274,14 @@ class SdlWindowBackend : public VideoBackend {
   bool videoStarted_ = false;
   std::unique_ptr<SdlRenderer> drawer_;
   PointerTracker pointer_;
-  int renderW_ = 0, renderH_ = 0, logicalW_ = 0, logicalH_ = 0;
+  int renderW_ = 0, renderH_ = 0;
+  int logicalW_ = 0, logicalH_ = 0;  // a fixed render size (0: follow the window)
+  int boxW_ = 0, boxH_ = 0;          // the logical size SDL letterboxes (0: none)
   bool fullScreen_ = false;
   bool minimised_ = false, windowHidden_ = false, unfocused_ = false, reportedHidden_ = false;
   Uint64 lastPoll_ = 0;
-  std::vector<std::string> pendingShots_;
+  std::vector<std::pair<std::string, ScreenshotFor>> pendingShots_;
+  int unreadShots_ = 0;
   ScreenshotWriter writer_;
 };
 
