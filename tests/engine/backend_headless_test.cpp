@@ -163,5 +163,32 @@ TEST_F(BackendHeadless, MonochromeFrameIsGreyAtTheNewRenderSize) {
   EXPECT_EQ(green.r, green.b);
 }
 
+// A headless screen narrower than 16:9 shows a 16:9 view of its full width, as a window
+// does, whether it starts that way or is set to it.
+TEST_F(BackendHeadless, ANarrowScreenGetsA16By9View) {
+  struct Case {
+    int w, h, viewW, viewH;
+  } cases[] = {{1080, 2340, 1080, 607}, {1024, 768, 1024, 576}, {2340, 1080, 2340, 1080}, {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    auto started = MakeHeadlessVideo(dir_.string(), c.w, c.h);
+    EXPECT_EQ(started->width(), c.viewW) << c.w << "x" << c.h;
+    EXPECT_EQ(started->height(), c.viewH) << c.w << "x" << c.h;
+    auto set = MakeHeadlessVideo(dir_.string(), 1920, 1080);
+    set->SetRenderSize(c.w, c.h, false);
+    EXPECT_EQ(set->width(), c.viewW) << c.w << "x" << c.h;
+    EXPECT_EQ(set->height(), c.viewH) << c.w << "x" << c.h;
+  }
+}
+
+// The game's own capture (the share's) is complete when the frame that took it ends, so
+// a run that waits for the file waits the same on every run.
+TEST_F(BackendHeadless, TheGamesOwnCaptureIsWrittenInItsFrame) {
+  auto video = MakeHeadlessVideo(dir_.string(), 320, 180);
+  std::string shot = (dir_ / "image.png").string();
+  video->RequestScreenshot(shot, ScreenshotFor::Game);
+  video->Render(Scene());
+  EXPECT_TRUE(Png(shot).ok()) << "before any flush";
+}
+
 }  // namespace
 }  // namespace orv

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/headless/headless_video.h"
+#include "engine/sdl/safe_file.h"
 #include "engine/sdl/desktop_services.h"
 
 namespace orv {
@@ -77,7 +80,6 @@ TEST_F(BackendServices, DataFolderScreenshotsAndDeviceFacts) {
 
   s.CaptureScreenshot("image.png");
   video_->Render(DrawList{});
-  video_->FlushScreenshots();
   std::string image = dir_.string() + "/image.png";
   EXPECT_TRUE(s.FileExists(image));
   s.DeleteFile(image);
@@ -96,6 +98,126 @@ TEST_F(BackendServices, DataFolderScreenshotsAndDeviceFacts) {
   EXPECT_FALSE(s.deviceModel().empty());
   EXPECT_NE(s.operatingSystem().find('('), std::string::npos) << s.operatingSystem();
   EXPECT_FALSE(s.appVersion().empty());
+}
+
+// Sets (or, for null, unsets) environment variables for one scope.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        ::setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        ::unsetenv(it->name.c_str());
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+unsigned Mode(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+
+// The data folder follows the XDG rules and is the user's alone; with no home at all it
+// is a fresh private folder (never a fixed /tmp name someone else could make first),
+// and a home that is not UTF-8 still works, escaped in the log and the trace.
+TEST_F(BackendServices, DataFolderFollowsXdgAndFallsBackToAPrivateFolder) {
+  const std::string root = dir_.string();
+  fs::create_directories(dir_);
+  const std::string tmp = root + "/tmp";
+  fs::create_directories(tmp);
+  struct Case {
+    const char* name;
+    const char* xdg;   // null = unset
+    const char* home;  // relative to root; null = unset
+    std::string want;  // relative to root; "" = a private folder in tmp
+  } cases[] = {
+      {"XDG_DATA_HOME", "xdg", "home", "xdg/Orvelle"},
+      {"HOME only", nullptr, "home", "home/.local/share/Orvelle"},
+      {"relative XDG_DATA_HOME is ignored", "relative", "home", "home/.local/share/Orvelle"},
+      {"a home that is not UTF-8", nullptr, "h\xfe", "h\xfe/.local/share/Orvelle"},
+      {"no home", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env;
+    env.Set("ORVELLE_DATA_DIR", nullptr);
+    std::string xdg = c.xdg && std::string(c.xdg) == "relative" ? "relative/share" : c.xdg ? root + "/" + c.xdg : "";
+    env.Set("XDG_DATA_HOME", c.xdg ? xdg.c_str() : nullptr);
+    std::string home = c.home ? root + "/" + c.home : "";
+    env.Set("HOME", c.home ? home.c_str() : nullptr);
+    env.Set("TMPDIR", tmp.c_str());
+    // What an attacker would make first for the old fixed fallback.
+    const fs::path fixed = "/tmp/orvelle-" + std::to_string(::getuid());
+    const bool madeFixed = fs::create_directories(fixed);
+
+    logs_.clear();
+    traces_.clear();
+    std::string path, other;
+    {
+      DesktopServices s = Make();
+      path = s.persistentDataPath();
+      EXPECT_TRUE(fs::is_directory(path)) << c.name << ": " << path;
+      EXPECT_EQ(Mode(path), 0700u) << c.name << ": " << path;
+      if (c.want.empty()) {
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(tmp)) << c.name;
+        EXPECT_EQ(fs::path(path).filename().string().rfind("orvelle-", 0), 0u) << path;
+        EXPECT_NE(fs::path(path), fixed);
+        DesktopServices second = Make();
+        other = second.persistentDataPath();
+        EXPECT_NE(other, path) << "each run gets its own folder";
+        EXPECT_TRUE(Logged("no user data folder (neither XDG_DATA_HOME nor HOME is set); keeping data for this run in " + path))
+            << c.name;
+      } else {
+        EXPECT_EQ(path, root + "/" + c.want) << c.name;
+        EXPECT_EQ(Mode(fs::path(path).parent_path()), c.xdg && xdg[0] == '/' ? Mode(xdg) : 0700u)
+            << c.name << ": folders made on the way are private too";
+      }
+      s.CaptureScreenshot("image.png");
+      video_->Render(DrawList{});
+      EXPECT_TRUE(s.FileExists(path + "/image.png")) << c.name << ": the share's picture is there by the next frame";
+      ASSERT_FALSE(traces_.empty());
+      const nlohmann::json& shot = traces_.back();
+      EXPECT_EQ(shot["event"], "screenshot");
+      EXPECT_EQ(shot["file"], EscapeInvalidUtf8(path + "/image.png")) << c.name;
+      EXPECT_NO_THROW(shot.dump()) << "the trace stays UTF-8";
+    }
+    if (c.want.empty()) {
+      EXPECT_FALSE(fs::exists(path)) << "a run's private folder goes with it";
+      EXPECT_FALSE(fs::exists(other));
+    }
+    if (madeFixed) fs::remove(fixed);
+  }
+}
+
+TEST_F(BackendServices, ADataFolderOfAnotherUsersIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  ScopedEnv env;
+  env.Set("ORVELLE_DATA_DIR", nullptr);
+  const std::string xdg = dir_.string() + "/xdg", tmp = dir_.string() + "/tmp";
+  fs::create_directories(xdg + "/Orvelle");
+  fs::create_directories(tmp);
+  ASSERT_EQ(::chown((xdg + "/Orvelle").c_str(), 65534, 65534), 0);
+  env.Set("XDG_DATA_HOME", xdg.c_str());
+  env.Set("TMPDIR", tmp.c_str());
+  DesktopServices s = Make();
+  std::string path = s.persistentDataPath();
+  EXPECT_EQ(fs::path(path).parent_path(), fs::path(tmp)) << path;
+  EXPECT_TRUE(Logged("no user data folder (" + xdg + "/Orvelle belongs to another user); keeping data for this run in " + path));
 }
 
 }  // namespace
