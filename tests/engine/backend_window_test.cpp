@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/sdl/sdl_window.h"
 
@@ -171,6 +172,26 @@ TEST(BackendWindow, AnyWindowShapeGetsAWholeWideViewAndPointersMapIntoIt) {
     DrawList list;
     list.clear = {0, 0, 1, 1};
     video->Render(list);
+    // The whole window: black bars above and below the view, the view in the middle.
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    ASSERT_TRUE(renderer);
+    int lw = 0, lh = 0, outW = 0, outH = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    std::vector<Uint8> whole(size_t(outW) * outH * 3);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, whole.data(), outW * 3), 0) << SDL_GetError();
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
+    auto blueAt = [&](int x, int y) { return whole[(size_t(y) * outW + x) * 3 + 2]; };
+    const int bar = (outH - c.viewH) / 2;
+    EXPECT_EQ(blueAt(outW / 2, outH / 2), 255) << c.name;
+    EXPECT_EQ(blueAt(0, bar), 255) << c.name << ": the view starts below the top bar";
+    EXPECT_EQ(blueAt(outW - 1, bar + c.viewH - 1), 255) << c.name << ": and ends above the bottom one";
+    if (bar > 0) {
+      EXPECT_EQ(blueAt(outW / 2, bar - 1), 0) << c.name << ": the bars are black";
+      EXPECT_EQ(blueAt(outW / 2, bar + c.viewH), 0) << c.name;
+      EXPECT_EQ(blueAt(0, 0), 0) << c.name;
+    }
     video->Present();
     video->FlushScreenshots();
     SDL_Surface* png = IMG_Load(shot.c_str());
