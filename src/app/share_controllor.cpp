@@ -24,10 +24,16 @@ void ShareControllor::Share() {
     world().Log("Share: already waiting for the screenshot");
     return;
   }
+  Services& s = world().services();
+  // Without a data folder there is nowhere safe for the picture (and "/image.png" is no
+  // place to delete or write one).
+  if (s.persistentDataPath().empty()) {
+    world().Log("Share: no data folder to keep the picture in; not sharing");
+    return;
+  }
   // The panel of an earlier share must not be in the new picture.
   if (GameObject* old = panel_.get()) world().Destroy(old);
   panel_ = WeakObject();
-  Services& s = world().services();
   path_ = ImagePath();
   // Never share an old picture: the file reappears only once this capture is written.
   s.DeleteFile(path_);

@@ -13,6 +13,7 @@
 
 #include "engine/headless/headless_video.h"
 #include "engine/sdl/safe_file.h"
+#include "support/scoped_env.h"
 #include "engine/sdl/desktop_services.h"
 
 namespace orv {
@@ -100,33 +101,7 @@ TEST_F(BackendServices, DataFolderScreenshotsAndDeviceFacts) {
   EXPECT_FALSE(s.appVersion().empty());
 }
 
-// Sets (or, for null, unsets) environment variables for one scope.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? old : "", old != nullptr});
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        ::setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        ::unsetenv(it->name.c_str());
-    }
-  }
-
- private:
-  struct Saved {
-    std::string name, value;
-    bool had;
-  };
-  std::vector<Saved> saved_;
-};
+using test::ScopedEnv;
 
 unsigned Mode(const fs::path& p) {
   struct stat st {};
@@ -202,6 +177,20 @@ TEST_F(BackendServices, DataFolderFollowsXdgAndFallsBackToAPrivateFolder) {
     }
     if (madeFixed) fs::remove(fixed);
   }
+}
+
+TEST_F(BackendServices, WithNoPrivateFolderToBeHadNothingIsCaptured) {
+  ScopedEnv env;
+  for (const char* name : {"ORVELLE_DATA_DIR", "XDG_DATA_HOME", "HOME"}) env.Set(name, nullptr);
+  const std::string missing = dir_.string() + "/no/such/tmp";
+  env.Set("TMPDIR", missing.c_str());
+  DesktopServices s = Make();
+  EXPECT_EQ(s.persistentDataPath(), "");
+  EXPECT_TRUE(Logged("no user data folder (neither XDG_DATA_HOME nor HOME is set) and no private one in " + missing +
+                     "/orvelle-XXXXXX (No such file or directory); nothing can be shared"));
+  s.CaptureScreenshot("image.png");
+  EXPECT_FALSE(video_->WantsFrame()) << "no capture asked for";
+  EXPECT_TRUE(Logged("CaptureScreenshot image.png: no data folder to keep it in"));
 }
 
 TEST_F(BackendServices, ADataFolderOfAnotherUsersIsNotUsed) {
