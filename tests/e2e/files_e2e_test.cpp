@@ -14,25 +14,20 @@
 #include <fstream>
 #include <future>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "e2e/run_game.h"
+#include "support/file_text.h"
 
 namespace orv::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Read(const fs::path& p) { return FileText(p); }
 
 bool IsPng(const fs::path& p) {
   std::string head = Read(p).substr(0, 8);

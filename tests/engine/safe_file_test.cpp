@@ -9,23 +9,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/sdl/safe_file.h"
+#include "support/file_text.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Read(const fs::path& p) { return test::FileText(p); }
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> out;
