@@ -67,8 +67,10 @@ class Services {
   virtual std::string persistentDataPath() const = 0;
   virtual bool FileExists(const std::string& path) const = 0;
   virtual void DeleteFile(const std::string& path) = 0;
-  // Writes the next rendered frame as PNG into persistentDataPath()/fileName, off the
-  // frame; the file appears complete (written under a temporary name, then renamed).
+  // Writes the next rendered frame as PNG into persistentDataPath()/fileName: off the
+  // frame in a window, within it in a headless run (so a wait for it is the same every
+  // run). The file appears complete, written beside it and renamed over a regular file
+  // only; with no data folder nothing is captured.
   virtual void CaptureScreenshot(const std::string& fileName) = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   // Share sheet: text, link and an image file.

@@ -44,8 +44,8 @@ struct ShareWorld {
       if (line["event"] == "share") out.push_back(line);
     return out;
   }
-  // Steps until the routine has shared. The capture is encoded on a worker thread, so
-  // headless frames can outrun it: give it up to ten seconds.
+  // Steps until the routine has shared. Headless, the capture is written in the frame
+  // that renders it; the wait is a guard should that ever change.
   void StepUntilShared() {
     for (int i = 0; i < 2000 && share->Waiting(); ++i) {
       w.eng->Step();
