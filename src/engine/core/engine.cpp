@@ -141,9 +141,9 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
       return nullptr;
     }
   }
-  // A reader that goes away must show as a failed write we can report, not end the
-  // process without a word.
-  if (options.traceFile == "-") std::signal(SIGPIPE, SIG_IGN);
+  // A reader that goes away (of standard output or a FIFO) must show as a failed write
+  // we can report, not end the process without a word.
+  if (!options.traceFile.empty()) std::signal(SIGPIPE, SIG_IGN);
   Engine* raw = e.get();
   e->services_ = std::make_unique<DesktopServices>(
       [raw](const std::string& line) { raw->world_->Log(line); },
