@@ -57,6 +57,15 @@ const HelpRow kRows[] = {
       "点击画面关闭",
       "화면을 탭하면 닫힙니다",
       "Touchez l’écran pour fermer."}},
+    // The battle's cue for a swipe across her face too slow to count: short, it pops up
+    // while the finger is still moving.
+    {"too_slow",
+     {"もっと速く！",
+      "Faster!",
+      "再快一點！",
+      "再快一点！",
+      "더 빠르게!",
+      "Plus vite\u00A0!"}},
     {"inquiry",
      {"お問い合わせ",
       "Contact us",

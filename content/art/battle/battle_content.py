@@ -20,8 +20,9 @@ BGM = "bgm_battle"
 BATTLE_SE = ["se_slap_hit", "se_slap_miss", "se_slap_critical", "se_enemy_hit", "se_enemy_miss", "se_enemy_critical"]
 
 # Effects the fighters' clips call through their AnimationEvent (SetSE n).
-SE = ["se_windup", "se_guard", "se_dizzy", "se_capture", "se_rush", "se_fall", "se_finish", "se_win", "se_lose"]
-SE_WINDUP, SE_GUARD, SE_DIZZY, SE_CAPTURE, SE_RUSH, SE_FALL, SE_FINISH, SE_WIN, SE_LOSE = range(len(SE))
+SE = ["se_windup", "se_guard", "se_dizzy", "se_capture", "se_rush", "se_fall", "se_finish", "se_win", "se_lose",
+      "se_too_slow"]
+SE_WINDUP, SE_GUARD, SE_DIZZY, SE_CAPTURE, SE_RUSH, SE_FALL, SE_FINISH, SE_WIN, SE_LOSE, SE_TOO_SLOW = range(len(SE))
 
 FPS = 60.0
 GUARD_LEN = 0.7          # the heroine's guard pose; its first half is the guard window
@@ -1070,7 +1071,7 @@ def scene(n):
          "StageCharacter": "FighterE%d" % n, "StageBackGround": "BattleBG%d" % n, "GageAnime": {"ref": "TurnGauge"},
          "UI_ContollorSC": {"ref": "BattleHUD"}, "UIc": {"ref": "BattleHUD"}, "scr": {"ref": "BattleHUD/ScoreConsole"},
          "PCon": {"ref": "BattleHUD/PlayerConsole"}, "ECon": {"ref": "BattleHUD/EnemyConsole"},
-         "TrailNew": "TrailSegment", "TrailBase": "FadingArrow", "HitSpeed": 30},
+         "TrailNew": "TrailSegment", "TrailBase": "FadingArrow", "HitSpeed": 30, "TooSlowSE": SE_TOO_SLOW},
         {"type": "ShareControllor"}])
     doc = {"objects": [
         obj("Main Camera", None, [{"type": "Camera", "background": SCENE_BG[n - 1]}]),
