@@ -16,12 +16,12 @@ struct HelpRow {
 
 const HelpRow kRows[] = {
     {"help_slap",
-     {"ビンタ：ヴィルの番に、相手の頬を右から左へすばやくスワイプ。速く長く急所を通せばクリティカル！",
-      "Slap: on your turn, swipe fast from right to left across her cheek. A fast, long swipe through the sweet spot is a critical.",
-      "巴掌：輪到你時，從右往左快速劃過她的臉頰。又快又長地劃過要害，就是會心一擊！",
-      "巴掌：轮到你时，从右往左快速划过她的脸颊。又快又长地划过要害，就是暴击！",
-      "따귀: 내 차례에 상대의 뺨을 오른쪽에서 왼쪽으로 빠르게 스와이프. 빠르고 길게 급소를 지나면 크리티컬!",
-      "Gifle\u00A0: à votre tour, glissez vite de droite à gauche sur sa joue. Un geste rapide et long sur le point sensible est critique."}},
+     {"ビンタ：ヴィルの番に、相手の頬を右から左へすばやくスワイプ。急所はほっぺの赤みに光る金色の印。そこも通せばクリティカル！",
+      "Slap: on your turn, swipe fast from right to left across her cheek. The sweet spot is the gold mark on her blush: cross it too for a critical.",
+      "巴掌：輪到你時，從右往左快速劃過她的臉頰。要害是她臉頰紅暈上的金色標記，一併劃過就是會心一擊！",
+      "巴掌：轮到你时，从右往左快速划过她的脸颊。要害是她脸颊红晕上的金色标记，一并划过就是暴击！",
+      "따귀: 내 차례에 상대의 뺨을 오른쪽에서 왼쪽으로 빠르게 스와이프. 급소는 볼 홍조 위의 금색 표시, 그곳까지 지나면 크리티컬!",
+      "Gifle\u00A0: à votre tour, glissez vite de droite à gauche sur sa joue. À travers la marque dorée de sa joue rose, la gifle est critique."}},
     {"help_guard",
      {"ガード：相手の番、肘を引いて構えた瞬間に右へすばやくはじく。うまく防げば反撃のチャンス、もう一度スワイプ！",
       "Guard: on her turn, flick to the right just as she draws her elbow back. A good guard opens a counter: swipe across her again.",

@@ -453,8 +453,20 @@ E_FACE = (0, 130)          # face layers, relative to the head
 E_HAND_L_REST = (235, -70, 0)   # her left hand, on the heroine's side
 E_HAND_R_REST = (-235, -70, 0)
 E_STRIKE = (900, 190)      # Virl's face, seen from the opponent's rig
-E_HIT_BAR = (92, 232)
-E_CRIT_BAR = (64, 252)
+E_HIT_BAR = (92, 232)      # upright, from her brow to her jaw, just inside the edge of her face
+E_CRIT_BAR = (64, 215)     # upright, through the blush of her cheek: the sweet spot
+# The swipe hint: an arrow whose point is 73 units left of its centre. At rest it points at
+# the bars from the right at the critical bar's height, where a slap is best; in her idle
+# it sweeps right to left across her cheek, as a slap goes, and the critical bar lights
+# up as the point reaches it. Only the arrow and the bar's colour move: the bars'
+# transforms are the judgement's geometry.
+HINT_TIP = 73
+HINT_REST_X = E_HIT_BAR[0] + 20 + HINT_TIP     # point just right of the hit bar
+HINT_FROM_X = E_HIT_BAR[0] + 165 + HINT_TIP    # a sweep starts out past her cheek ...
+HINT_TO_X = E_CRIT_BAR[0] + 13 + HINT_TIP      # ... and ends with its point on the critical bar
+HINT_Y = E_CRIT_BAR[1]
+HINT_SWEEP = 0.7                                # seconds, two sweeps to each idle loop
+MARKER_ALPHA = 0.6                              # the bars' sprite alpha (their templates)
 E_CAPTURE = (0, 430)     # above her head, among the dizzy stars
 
 RUSH_FACES = ["face2_p", "face3_p", "face4_p", "face4_c"]
@@ -479,7 +491,8 @@ def e_rest():
          ("Rig/HandR", "position.x"): E_HAND_R_REST[0], ("Rig/HandR", "position.y"): E_HAND_R_REST[1],
          ("Rig/HandR", "rotation"): 0,
          ("Rig/Guide", "active"): False, ("Rig/Guide/SwipeHint", "alpha"): 0.95,
-         ("Rig/Guide/SwipeHint", "position.x"): 250,
+         ("Rig/Guide/SwipeHint", "position.x"): HINT_REST_X, ("Rig/Guide/SwipeHint", "position.y"): HINT_Y,
+         ("Rig/Guide/CritBar", "alpha"): MARKER_ALPHA,
          ("Rig/Head/Stars", "rotation"): 0, ("Rig/Head/Stars", "scale.xy"): 1,
          ("Rig/GuardCue", "scale.xy"): 1, ("Rig/CounterCue", "scale.xy"): 1,
          ("Rig/CritAura", "scale.xy"): 1, ("Rig/CritAura", "alpha"): 1}
@@ -515,6 +528,25 @@ def cue(c, path, start, end):
     start = max(0.0, start)
     c.on(path, (0, False), (start, True), (end, True))
     c.key(path, "scale.xy", (start, 0.5, "overshoot"), (start + 0.1, 1.0, "inout"), (end, 1.08))
+
+
+def hint_sweeps(c, length):
+    """Two sweeps of the swipe hint in an idle loop of `length` seconds: the arrow fades in
+    past her cheek, slides right to left like a slap and fades as its point reaches the
+    critical bar, which flashes."""
+    x, a, bar = [], [], []
+    for t0 in (0.0, length / 2):
+        t1 = t0 + HINT_SWEEP
+        x += [(t0, HINT_FROM_X, "inout"), (t1, HINT_TO_X, "step")]
+        a += [(t0, 0.0, "out"), (t0 + 0.15, 0.95), (t1 - 0.18, 0.95, "in"), (t1, 0.0)]
+        bar += [(t0, MARKER_ALPHA), (t1 - 0.2, MARKER_ALPHA, "out"), (t1 - 0.1, 1.0, "inout"),
+                (t1 + 0.3, MARKER_ALPHA)]
+    x.append((length, HINT_FROM_X))
+    a.append((length, 0.0))
+    bar.append((length, MARKER_ALPHA))
+    c.key("Rig/Guide/SwipeHint", "position.x", *x)
+    c.key("Rig/Guide/SwipeHint", "alpha", *a)
+    c.key("Rig/Guide/CritBar", "alpha", *bar)
 
 
 def enemy_clips(o):
@@ -571,8 +603,7 @@ def enemy_clips(o):
         hand(c, "Rig/HandR", (0, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4, "inout"),
              (Lw / 2, E_HAND_R_REST[0], E_HAND_R_REST[1] - low + 8, -band * 4 - 3, "inout"),
              (Lw, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4))
-        c.key("Rig/Guide/SwipeHint", "alpha", (0, 0.95, "inout"), (Lw / 2, 0.45, "inout"), (Lw, 0.95))
-        c.key("Rig/Guide/SwipeHint", "position.x", (0, 250, "inout"), (Lw / 2, 215, "inout"), (Lw, 250))
+        hint_sweeps(c, Lw)
         waits.append(F.add(c, "At rest in the heroine's turn, HP band %d: the lower her HP, the more hurt her "
                               "face and the more her head droops and wobbles; the guide shows where to slap." % band))
     out["wait"] = waits
@@ -979,7 +1010,7 @@ def enemy_template(o, e):
          "scale": [o["crit"], 2.5]},
         {"template": "OutSegmentMarker", "name": "OutBar", "position": list(E_HIT_BAR), "rotation": 90,
          "scale": [6, 1], "active": False},
-        obj("SwipeHint", (250, 300), [sprite("art/battle/cues/swipe_hint.svg", (180, 120), 410)]),
+        obj("SwipeHint", (HINT_REST_X, HINT_Y), [sprite("art/battle/cues/swipe_hint.svg", (180, 120), 410)]),
     ], active=False)
     rig = obj("Rig", (0, 0), children=[
         obj("Body", (0, lk["body_y"]), [sprite(A + "body.svg", lk["body_size"], 100)]),
