@@ -229,8 +229,9 @@ class BattleMain : public Component {
   void PlayerTurnStep();
   void EnemyTurnStep();
   void ShareCheck();
-  // After a slow step of the heroine's swipe: greys its trail piece and tells the player
-  // when the step crossed her face where a fast one would have counted.
+  // After each moving step of the heroine's swipe: draws a slow step's trail piece thinner
+  // and greyer, and tells the player, once a swipe, when a slow step crossed her face
+  // where a fast one would have counted.
   void TellTooSlow();
   void GameEndRouting();
 
