@@ -39,6 +39,7 @@ run t_idle --debug-menu --input "$WORK/s1.jsonl" --frames 900 --trace "$WORK/idl
 run t_lose --debug-menu --input "$WORK/s1.jsonl" --autoplay --autoplay-lose 1 --until DemoMainContinue \
   --frames 40000 --trace "$WORK/lose.trace" &
 run t_boot --frames 400 --trace "$WORK/boot.trace" &
+run t_scene --scene GameMainS1 --frames 300 --trace "$WORK/scene.trace" &
 wait
 
 python3 - "$WORK" >"$WORK/frames.sh" <<'EOF'
@@ -76,8 +77,11 @@ for e in events("lose"):
 for e in events("boot"):
     if e.get("event") == "scene" and e["name"] == "TitleScene":
         out.setdefault("TITLE", e["frame"])
+for e in events("scene"):
+    if e.get("event") == "battle" and e["StageStatus"] == 5:          # --scene GameMainS1: her first turn
+        out.setdefault("SLOW_SWIPE", e["frame"] + 30)
 need = ["PTURN1", "PTURN2", "PTURN3", "PTURN4", "PTURN5", "DIZZY", "RUSH", "WIN", "WINDUP", "LOSE", "CONTINUE",
-        "TITLE", "SCENE_Loading", "SCENE_DemoMainTeaBreak", "SCENE_StaffRoll", "SCENE_DemoMain"]
+        "TITLE", "SCENE_Loading", "SCENE_DemoMainTeaBreak", "SCENE_StaffRoll", "SCENE_DemoMain", "SLOW_SWIPE"]
 missing = [k for k in need if k not in out]
 if missing:
     sys.exit("screenshot_tour: the timing runs never reached " + ", ".join(missing))
@@ -88,6 +92,22 @@ EOF
 source "$WORK/frames.sh"
 TITLE_SHOT=$((TITLE + 240))
 
+slow_swipe() {  # slow_swipe WxH FRAME > input file: a swipe across her cheek, far too slow to slap
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+w, h = map(int, sys.argv[1].split("x")); frame = int(sys.argv[2]); s = h / 1080
+x, y = -143.0, -25.0  # world units: right of her face, at the sweet spot's height; no step ends on a bar
+def line(down):
+    print(json.dumps({"frame": frame, "down": down, "x": round(w / 2 + x * s, 2), "y": round(h / 2 - y * s, 2)}))
+line(False); frame += 1
+while x > -470:  # 12 units a frame: a fifth of the speed a slap needs at any size
+    line(True); frame += 1; x -= 12
+line(False)
+PY
+}
+# The too-slow cue is up, the grey trail behind it, 27 frames after the swipe starts.
+SLOW_SHOT=$((SLOW_SWIPE + 27))
+
 # ---- the tour, one folder per size ------------------------------------------------------
 tap $((TITLE + 260)) Help_BTN >"$WORK/help.jsonl"
 tap 60 S1_BD >"$WORK/story.jsonl"
@@ -96,6 +116,11 @@ for size in $SIZES; do
   mkdir -p "$d"
   rm -f "$d"/*.png
   echo "screenshot_tour: $size -> $d"
+  slow_swipe "$size" "$SLOW_SWIPE" >"$WORK/slow_$size.jsonl"
+  for lang in ja en zh-Hant zh-Hans ko fr; do
+    run "slow_${lang}_$size" --screen "$size" --lang "$lang" --scene GameMainS1 --input "$WORK/slow_$size.jsonl" \
+      --frames $((SLOW_SHOT + 1)) --screenshot "$SLOW_SHOT:$d/26_too_slow_$lang.png" &
+  done
   run "boot_$size" --screen "$size" --frames $((TITLE_SHOT + 1)) \
     --screenshot "40:$d/01_boot_logo.png" --screenshot "$TITLE_SHOT:$d/03_title.png" &
   run "menu_$size" --screen "$size" --debug-menu --frames 31 --screenshot "30:$d/02_debug_menu.png" &
@@ -126,6 +151,6 @@ done
 missing=0
 for size in $SIZES; do
   n=$(find "$OUT/$size" -name '*.png' | wc -l)
-  if ((n < 26)); then echo "screenshot_tour: $size has $n of 26 pictures" >&2; missing=1; fi
+  if ((n < 32)); then echo "screenshot_tour: $size has $n of 32 pictures" >&2; missing=1; fi
 done
 exit $missing

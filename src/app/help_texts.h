@@ -1,6 +1,7 @@
 #pragma once
-// The title's how-to-play panel and its contact button: texts the interface table has no
-// rows for, kept in a small table of their own in the same six languages.
+// Interface texts the system table has no rows for (its 72 rows are fixed): the title's
+// how-to-play panel, its contact button and the battle's too-slow cue, kept in a small
+// table of their own in the same six languages.
 #include <string>
 
 #include "platform/fields.h"

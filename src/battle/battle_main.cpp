@@ -27,7 +27,7 @@ void BattleMain::DeclareFields(Fields<BattleMain>& f) {
   f.Add("StageBackGround", &B::StageBackGround).Add("GageAnime", &B::GageAnime);
   f.Add("UI_ContollorSC", &B::UI_ContollorSC).Add("UIc", &B::UIc).Add("scr", &B::scr);
   f.Add("PCon", &B::PCon).Add("ECon", &B::ECon).Add("TrailNew", &B::TrailNew).Add("TrailBase", &B::TrailBase);
-  f.Add("HitSpeed", &B::HitSpeed);
+  f.Add("HitSpeed", &B::HitSpeed).Add("TooSlowSE", &B::TooSlowSE);
 }
 
 namespace {
@@ -359,6 +359,8 @@ void BattleMain::CheckAuthoredContent(std::vector<std::string>& problems) const 
     if (i >= audio->BattleSE_Clip.size() || !audio->BattleSE_Clip[i])
       problems.push_back(where + ": BattleSE_Clip " + std::to_string(i) + " not set");
   if (audio->BGM_Clip.empty() || !audio->BGM_Clip[0]) problems.push_back(where + ": BGM_Clip 0 not set");
+  if (TooSlowSE >= 0 && (size_t(TooSlowSE) >= audio->SE_Clip.size() || !audio->SE_Clip[size_t(TooSlowSE)]))
+    problems.push_back(where + ": SE_Clip " + std::to_string(TooSlowSE) + " (TooSlowSE) not set");
 }
 
 }  // namespace orv

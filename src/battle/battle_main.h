@@ -123,6 +123,7 @@ class BattleMain : public Component {
   const Template* TrailNew = nullptr;          // one swipe-trail piece (LineTrailSc)
   const Template* TrailBase = nullptr;         // debug marker at the hit segment's ends
   float HitSpeed = 30;                         // swipe speed threshold, display-width units
+  int TooSlowSE = -1;                          // AudioControl's effect for the too-slow cue; -1 none
 
   // ---- taken at run time ---------------------------------------------------------------
   GameObject* Player_Object = nullptr;
@@ -197,6 +198,12 @@ class BattleMain : public Component {
   int BintaOk = 0;                              // rush slap this frame: 1 left, 2 right
   std::array<GameObject*, 3> EnemyFace{};       // face slots: face2, face3, face4
 
+  // The too-slow cue, ours: a swipe of the heroine's turn that crosses her face slower
+  // than the rule asks is told once, by a banner, a sound and a greyer trail. It changes
+  // nothing the rules read.
+  bool TooSlowTold = false;                     // this swipe has had its cue
+  bool LastStepSlow = false;                    // the previous step, which this frame's trail piece draws
+
   // ---- engine hooks ------------------------------------------------------------------------
   void Awake() override;       // set-up
   void Update() override;      // the top-level machine
@@ -222,6 +229,10 @@ class BattleMain : public Component {
   void PlayerTurnStep();
   void EnemyTurnStep();
   void ShareCheck();
+  // After each moving step of the heroine's swipe: draws a slow step's trail piece thinner
+  // and greyer, and tells the player, once a swipe, when a slow step crossed her face
+  // where a fast one would have counted.
+  void TellTooSlow();
   void GameEndRouting();
 
   // ---- dizziness, rush, finishing blow ----------------------------------------------------------

@@ -49,9 +49,13 @@ void BattleMain::PlayEnemy(const AnimationBase* entry, Faces faces, int faceChan
   if (faceChange != kKeep) FaceChange = faceChange == 1;
 }
 
+// Her bands are measured against the stage's entry of the tuning arrays. Only the tuning
+// panel fills that entry; in a run that never opened it the entry is 0, every threshold
+// would be 0 and she would never look hurt, so her starting HP of the stage stands in.
 int BattleMain::PlayerBand() const {
   const std::vector<float>& hp = Pvc->PlayerHP;
   float maxHp = StageNo >= 0 && size_t(StageNo) < hp.size() ? hp[size_t(StageNo)] : 0.f;
+  if (maxHp <= 0) maxHp = PlayerPara->Player_HP;
   return HpBand(PlayerHitPoint, maxHp, PlayerPara->WaitHp);
 }
 

@@ -2,11 +2,14 @@
 // the opponent's hit, critical and out segments, and resolved as a landed slap, a
 // critical, a dodge or a counter-attack.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/audio_controllor.h"
 #include "app/public_vale_sc.h"
 #include "battle/battle_main.h"
 #include "battle_view/console_sc.h"
+#include "battle_view/line_trail_sc.h"
 #include "battle_view/score_controllor.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
@@ -25,7 +28,26 @@ P_TURN DodgeOrCounter(World& w, UI_Contollor& ui, float dodgeChance) {
   ui.SetTextAttackE("反撃");
   return P_TURN::PLAYER_DAMAGE;
 }
+std::string OneDecimal(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", double(v));
+  return buf;
+}
 }  // namespace
+
+void BattleMain::TellTooSlow() {
+  // The piece drawn this frame lags the finger by a step: it shows the previous one.
+  if (LastStepSlow)
+    if (LineTrailSc* piece = llsc[size_t(llscCount)].get()) piece->ShowSlow();
+  LastStepSlow = !SpeedCheck;
+  if (SpeedCheck || TooSlowTold) return;
+  bool face = (ResultHit != 1 && SwipeCrosses(HitLine_Hit)) || (ResultOut != 1 && SwipeCrosses(HitLine_Out));
+  if (!face) return;
+  TooSlowTold = true;
+  UIc->SetMesTooSlow();
+  if (TooSlowSE >= 0) AdC->SetSE(TooSlowSE);
+  world().Log("too slow: a step of " + OneDecimal(lg) + " across her face, " + OneDecimal(HitSpeed) + " counts");
+}
 
 void BattleMain::PlayerTurnStep() {
   const Input& in = world().input();
@@ -46,6 +68,8 @@ void BattleMain::PlayerTurnStep() {
         BeginTouch();
         PlayerLength = 0;
         ResultHit = ResultOut = ResultCritical = 0;
+        TooSlowTold = false;
+        LastStepSlow = false;
       }
       break;
 
@@ -63,6 +87,7 @@ void BattleMain::PlayerTurnStep() {
       MeasureSwipe(HitSpeed);
       PlayerLength += lg;
       EmitTrail();
+      TellTooSlow();
       if (!SpeedCheck) break;
       // The damage is fixed in the frame the hit segment is crossed.
       if (ResultHit != 1 && SwipeCrosses(HitLine_Hit)) {

@@ -12,4 +12,12 @@ void LineTrailSc::SetTrail(std::span<const Vec3> TrailPos) {
   for (int k = 0; k < kTrailPoints && size_t(k) < TrailPos.size(); ++k) Lr->SetPosition(k, TrailPos[size_t(k)]);
 }
 
+void LineTrailSc::ShowSlow() {
+  if (!Lr) Lr = GetComponent<LineRenderer>();
+  if (!Lr) return;
+  Lr->width = SlowWidth;
+  Lr->color = SlowColor;
+  Lr->useEndColor = false;
+}
+
 }  // namespace orv

@@ -38,6 +38,7 @@ void UI_Contollor::DeclareFields(Fields<UI_Contollor>& f) {
   f.Add("P_Anime", &U::P_Anime).Add("E_Anime", &U::E_Anime).Add("P_HP", &U::P_HP).Add("E_HP", &U::E_HP);
   f.Add("P_Pow", &U::P_Pow).Add("E_Pow", &U::E_Pow).Add("P_str", &U::P_str).Add("E_str", &U::E_str);
   f.Add("TweetButton", &U::TweetButton).Add("TapButton", &U::TapButton);
+  f.Add("SlowCue", &U::SlowCue);
 }
 
 void UI_Contollor::Awake() {
@@ -141,6 +142,10 @@ void UI_Contollor::SetMesSpeed(float s) {
   if (MS_controllor) MS_controllor->SetMesSpeed(s);
 }
 
+void UI_Contollor::SetMesTooSlow() {
+  if (Animator* cue = AnimatorOf(SlowCue)) cue->Play("Show", 0, 0);
+}
+
 bool UI_Contollor::MS_AnimeLastCheck() const { return MS_controllor && PlayedThrough(MS_controllor->anim); }
 
 void UI_Contollor::TweetButtonSet(bool t) {
@@ -189,6 +194,9 @@ void UI_Contollor::CheckAuthoredContent(std::vector<std::string>& problems) cons
       RequireState(problems, std::string(name) + " " + obj->name, AnimatorOf(obj), state);
   }
   RequireSet(problems, "MS_controllor", MS_controllor);
+  if (SlowCue)
+    for (const char* state : {"Hidden", "Show"})
+      RequireState(problems, "SlowCue " + SlowCue->name, AnimatorOf(SlowCue), state);
 }
 
 }  // namespace orv

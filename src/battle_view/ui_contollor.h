@@ -50,6 +50,9 @@ class UI_Contollor : public Component {
   GameObject* TweetButton = nullptr;  // the share button, tag "Tweet_BTN"
   GameObject* TapButton = nullptr;    // the capture button over a dizzy opponent
   PublicValeSc* Pvc = nullptr;
+  // Our own cue by her face, "Faster!", for a swipe that crossed it too slowly to count.
+  // Its animator has the states "Hidden" and "Show"; optional.
+  GameObject* SlowCue = nullptr;
 
   void Awake() override;
   void Update() override;  // the entry machine
@@ -74,6 +77,8 @@ class UI_Contollor : public Component {
   void SetMesRushStart();
   void SetMesRushFinish();
   void SetMesSpeed(float s);
+  // Plays the too-slow cue from its start, even when it is still showing.
+  void SetMesTooSlow();
   bool MS_AnimeLastCheck() const;  // the banner's current message has played through
 
   void TweetButtonSet(bool t);

@@ -64,10 +64,13 @@ TEST(Choreography, TheHeroinesIdleFollowsHerHpAgainstTheStagesReferenceMaximum) 
   Battle b;
   ASSERT_TRUE(b.ToPlayerTurn());
   BattleMain& bm = *b.bm;
+  ASSERT_EQ(bm.PlayerPara->Player_HP, 500);
+  EXPECT_EQ(b.pv().PlayerHP[0], 0) << "a run that never opened the tuning panel leaves it empty";
   struct Case {
-    float reference, hp;
+    float reference, hp;  // reference 0: the tuning panel never filled it
     const char* state;
-  } cases[] = {{0, 100, "v_wait0"}, {500, 100, "v_wait3"}, {500, 240, "v_wait2"}, {500, 499, "v_wait0"}};
+  } cases[] = {{0, 240, "v_wait2"},   {0, 100, "v_wait3"},   {0, 376, "v_wait0"},   {0, 375, "v_wait1"},
+               {500, 100, "v_wait3"}, {500, 240, "v_wait2"}, {500, 499, "v_wait0"}, {1000, 499, "v_wait2"}};
   for (const auto& c : cases) {
     b.pv().PlayerHP[0] = c.reference;
     bm.PlayerHitPoint = c.hp;

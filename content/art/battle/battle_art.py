@@ -353,7 +353,16 @@ def cue_art():
     aura = svg(720, 760, '<ellipse cx="360" cy="380" rx="350" ry="370" fill="url(#g)"/>',
                rad("g", [("0%", "#ff2a2a", "0.55"), ("60%", "#ff4a2a", "0.3"), ("100%", "#ff4a2a", "0")]))
     sweat = svg(50, 70, tear(25, 4).replace("#7cc8ff", "#bfe8ff"))
-    return dict(guard_cue=guard, counter_cue=counter, swipe_hint=hint, stars=stars, crit_aura=aura, sweat=sweat)
+    # The glint on a winding-up hand: a four-point flare in a warm glow, long rays up and across.
+    glint = svg(170, 170,
+                '<circle cx="85" cy="85" r="80" fill="url(#g)"/>'
+                '<path d="%s" fill="#fff6c8" stroke="#ffb400" stroke-width="3" stroke-linejoin="round"/>'
+                '<path d="%s" fill="#ffffff" opacity="0.8"/>'
+                '<circle cx="85" cy="85" r="10" fill="#ffffff"/>'
+                % (star_path(85, 85, 80, 13, 4, -90), star_path(85, 85, 38, 9, 4, -45)),
+                rad("g", [("0%", "#fffbe0", "0.95"), ("45%", "#ffe27a", "0.45"), ("100%", "#ffd84a", "0")]))
+    return dict(guard_cue=guard, counter_cue=counter, swipe_hint=hint, stars=stars, crit_aura=aura, sweat=sweat,
+                glint=glint)
 
 
 # ---- rooms ---------------------------------------------------------------------------------------------------

@@ -20,12 +20,19 @@ BGM = "bgm_battle"
 BATTLE_SE = ["se_slap_hit", "se_slap_miss", "se_slap_critical", "se_enemy_hit", "se_enemy_miss", "se_enemy_critical"]
 
 # Effects the fighters' clips call through their AnimationEvent (SetSE n).
-SE = ["se_windup", "se_guard", "se_dizzy", "se_capture", "se_rush", "se_fall", "se_finish", "se_win", "se_lose"]
-SE_WINDUP, SE_GUARD, SE_DIZZY, SE_CAPTURE, SE_RUSH, SE_FALL, SE_FINISH, SE_WIN, SE_LOSE = range(len(SE))
+SE = ["se_windup", "se_guard", "se_dizzy", "se_capture", "se_rush", "se_fall", "se_finish", "se_win", "se_lose",
+      "se_too_slow", "se_tell1", "se_tell2", "se_tell3", "se_tell_go"]
+(SE_WINDUP, SE_GUARD, SE_DIZZY, SE_CAPTURE, SE_RUSH, SE_FALL, SE_FINISH, SE_WIN, SE_LOSE, SE_TOO_SLOW,
+ SE_TELL1, SE_TELL2, SE_TELL3, SE_TELL_GO) = range(len(SE))
 
 FPS = 60.0
 GUARD_LEN = 0.7          # the heroine's guard pose; its first half is the guard window
 CUE = GUARD_LEN / 2 - 1.0 / FPS  # the "guard now" flash: the last part of a wind-up that guards
+# The telegraph of a wind-up, from its first frame to the flash: three rising ticks that
+# come quicker and quicker, at these shares of the lead-up, then the "go" with the flash,
+# while a glint on the striking hand grows. The rhythm is the same at every speed, so the
+# moment can be counted in, not only reacted to.
+TELL_TICKS = [(0.0, SE_TELL1), (0.5, SE_TELL2), (0.8, SE_TELL3)]
 
 
 # An array of plain values (a clip key, a position) on one line.
@@ -452,13 +459,28 @@ E_FACE = (0, 130)          # face layers, relative to the head
 E_HAND_L_REST = (235, -70, 0)   # her left hand, on the heroine's side
 E_HAND_R_REST = (-235, -70, 0)
 E_STRIKE = (900, 190)      # Virl's face, seen from the opponent's rig
-E_HIT_BAR = (92, 232)
-E_CRIT_BAR = (64, 252)
+E_HIT_BAR = (92, 232)      # upright, from her brow to her jaw, just inside the edge of her face
+E_CRIT_BAR = (64, 215)     # upright, through the blush of her cheek: the sweet spot
+# The swipe hint: an arrow whose point is 73 units left of its centre. At rest it points at
+# the bars from the right at the critical bar's height, where a slap is best; in her idle
+# it sweeps right to left across her cheek, as a slap goes, and the critical bar lights
+# up as the point reaches it. Only the arrow and the bar's colour move: the bars'
+# transforms are the judgement's geometry.
+HINT_TIP = 73
+HINT_REST_X = E_HIT_BAR[0] + 20 + HINT_TIP     # point just right of the hit bar
+HINT_FROM_X = E_HIT_BAR[0] + 165 + HINT_TIP    # a sweep starts out past her cheek ...
+HINT_TO_X = E_CRIT_BAR[0] + 13 + HINT_TIP      # ... and ends with its point on the critical bar
+HINT_Y = E_CRIT_BAR[1]
+HINT_SWEEP = 0.7                                # seconds, two sweeps to each idle loop
+MARKER_ALPHA = 0.6                              # the bars' sprite alpha (their templates)
 E_CAPTURE = (0, 430)     # above her head, among the dizzy stars
 
 RUSH_FACES = ["face2_p", "face3_p", "face4_p", "face4_c"]
+GLINT_L, GLINT_R = "Rig/HandL/Glint", "Rig/HandR/Glint"
+GLINTS = [GLINT_L, GLINT_R]
 FX = ["Stars", "GuardCue", "CounterCue", "CritAura", "Sweat"]
 
+GLINT_AT = (0, 50)                 # on the hand, by the fingertips
 E_HIPS_L = (200, -10, 30)          # hands on her hips: the pose of her turn
 E_HIPS_R = (-200, -10, -30)
 E_COCK_L = (310, 365, -48)         # the striking hand drawn back high, on the heroine's side
@@ -478,10 +500,13 @@ def e_rest():
          ("Rig/HandR", "position.x"): E_HAND_R_REST[0], ("Rig/HandR", "position.y"): E_HAND_R_REST[1],
          ("Rig/HandR", "rotation"): 0,
          ("Rig/Guide", "active"): False, ("Rig/Guide/SwipeHint", "alpha"): 0.95,
-         ("Rig/Guide/SwipeHint", "position.x"): 250,
+         ("Rig/Guide/SwipeHint", "position.x"): HINT_REST_X, ("Rig/Guide/SwipeHint", "position.y"): HINT_Y,
+         ("Rig/Guide/CritBar", "alpha"): MARKER_ALPHA,
          ("Rig/Head/Stars", "rotation"): 0, ("Rig/Head/Stars", "scale.xy"): 1,
          ("Rig/GuardCue", "scale.xy"): 1, ("Rig/CounterCue", "scale.xy"): 1,
          ("Rig/CritAura", "scale.xy"): 1, ("Rig/CritAura", "alpha"): 1}
+    for g in GLINTS:
+        r.update({(g, "active"): False, (g, "scale.xy"): 1, (g, "rotation"): 0, (g, "alpha"): 1})
     for f in RUSH_FACES + ["faceKO"]:
         r[("Rig/Head/" + f, "active")] = False
     for f in ["face2", "face3", "face4"]:
@@ -514,6 +539,52 @@ def cue(c, path, start, end):
     start = max(0.0, start)
     c.on(path, (0, False), (start, True), (end, True))
     c.key(path, "scale.xy", (start, 0.5, "overshoot"), (start + 0.1, 1.0, "inout"), (end, 1.08))
+
+
+def telegraph(c, glints, t0, opens, end, full=True):
+    """The wind-up's telegraph on clip c: from t0 the glints of the striking hands grow and
+    spin faster and the ticks come, until the guard window opens at `opens` with the "go"
+    and the glint's flare; the flare holds to `end`. A feint (full=False) stops at `end`
+    before the window: the glint dies away and no "go" comes."""
+    lead = opens - t0
+    for t, tick in TELL_TICKS:
+        if not full and t0 + lead * t >= end:
+            break
+        c.se(t0 + lead * t, tick)
+    if full:
+        c.se(opens, SE_TELL_GO)
+    for g in glints:
+        if full:
+            c.on(g, (0, False), (t0, True), (c.length, True))
+            c.key(g, "scale.xy", (0, 0.3), (t0, 0.3, "in"), (opens, 1.0, "overshoot"), (opens + 0.08, 1.5, "inout"),
+                  (c.length, 1.25))
+            c.key(g, "alpha", (0, 0.55), (t0, 0.55, "in"), (opens, 1.0))
+            c.rot(g, (0, 0), (t0, 0, "in"), (opens, 150, "out"), (c.length, 210))
+        else:
+            grown = (end - t0) / lead  # how far towards the flare the feint got
+            c.on(g, (0, False), (t0, True), (end + 0.15, False))
+            c.key(g, "scale.xy", (0, 0.3), (t0, 0.3, "in"), (end, 0.3 + 0.7 * grown, "in"), (end + 0.15, 0.05))
+            c.key(g, "alpha", (0, 0.55), (t0, 0.55, "in"), (end, 0.55 + 0.45 * grown, "in"), (end + 0.15, 0))
+            c.rot(g, (0, 0), (t0, 0, "in"), (end, 150 * grown))
+
+
+def hint_sweeps(c, length):
+    """Two sweeps of the swipe hint in an idle loop of `length` seconds: the arrow fades in
+    past her cheek, slides right to left like a slap and fades as its point reaches the
+    critical bar, which flashes."""
+    x, a, bar = [], [], []
+    for t0 in (0.0, length / 2):
+        t1 = t0 + HINT_SWEEP
+        x += [(t0, HINT_FROM_X, "inout"), (t1, HINT_TO_X, "step")]
+        a += [(t0, 0.0, "out"), (t0 + 0.15, 0.95), (t1 - 0.18, 0.95, "in"), (t1, 0.0)]
+        bar += [(t0, MARKER_ALPHA), (t1 - 0.2, MARKER_ALPHA, "out"), (t1 - 0.1, 1.0, "inout"),
+                (t1 + 0.3, MARKER_ALPHA)]
+    x.append((length, HINT_FROM_X))
+    a.append((length, 0.0))
+    bar.append((length, MARKER_ALPHA))
+    c.key("Rig/Guide/SwipeHint", "position.x", *x)
+    c.key("Rig/Guide/SwipeHint", "alpha", *a)
+    c.key("Rig/Guide/CritBar", "alpha", *bar)
 
 
 def enemy_clips(o):
@@ -570,8 +641,7 @@ def enemy_clips(o):
         hand(c, "Rig/HandR", (0, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4, "inout"),
              (Lw / 2, E_HAND_R_REST[0], E_HAND_R_REST[1] - low + 8, -band * 4 - 3, "inout"),
              (Lw, E_HAND_R_REST[0], E_HAND_R_REST[1] - low, -band * 4))
-        c.key("Rig/Guide/SwipeHint", "alpha", (0, 0.95, "inout"), (Lw / 2, 0.45, "inout"), (Lw, 0.95))
-        c.key("Rig/Guide/SwipeHint", "position.x", (0, 250, "inout"), (Lw / 2, 215, "inout"), (Lw, 250))
+        hint_sweeps(c, Lw)
         waits.append(F.add(c, "At rest in the heroine's turn, HP band %d: the lower her HP, the more hurt her "
                               "face and the more her head droops and wobbles; the guide shows where to slap." % band))
     out["wait"] = waits
@@ -595,8 +665,11 @@ def enemy_clips(o):
     hands(c, [(0, *E_HIPS_L, "out"), (A * 0.3, 190, -35, 40, "inout"), (A, 285, 330, -40, "inout"),
               (Lf * 0.7, 250, 240, -15, "inout"), (Lf, *E_HIPS_L)],
           [(0, *E_HIPS_R, "inout"), (A, *E_BRACE_R, "inout"), (Lf, *E_HIPS_R)])
-    out["fake"] = F.add(c, "A feint: she starts a wind-up, stops short of the top, and puts her hand back on "
-                           "her hip with a shrug. No flash: no blow comes.")
+    # Her telegraph starts as a real wind-up's would, and breaks off where her hand stops.
+    telegraph(c, [GLINT_L], 0, L - CUE, A, full=False)
+    out["fake"] = F.add(c, "A feint: she starts a wind-up, ticks and glint as for a real one, stops short of "
+                           "the top, and puts her hand back on her hip with a shrug. No go, no flash: no blow "
+                           "comes.")
 
     def windup(name, length, left=True, aura=False, comment=""):
         """The hand dips, rises with a little overshoot to the top, and trembles there,
@@ -629,9 +702,10 @@ def enemy_clips(o):
         if aura:
             c.key("Rig/CritAura", "scale.xy", *wobble(0, length, 1.0, 0.08, max(2, int(length / 0.15))))
             c.key("Rig/CritAura", "alpha", (0, 0.3, "out"), (A, 1.0))
-        c.se(0, SE_WINDUP)
-        return F.add(c, comment + " The flash marks the moment to flick right and guard: the blow "
-                               "comes the frame after the wind-up ends.")
+        telegraph(c, [GLINT_L if left else GLINT_R], 0, A, length)
+        return F.add(c, comment + " From her first move the ticks and the glint on her hand build up to the "
+                               "flash, which marks the moment to flick right and guard: the blow comes the "
+                               "frame after the wind-up ends.")
 
     out["set"] = [windup("set0", L, True, comment="Wind-up with her left hand."),
                   windup("set1", L, False, comment="Wind-up with her right hand.")]
@@ -689,7 +763,7 @@ def enemy_clips(o):
     wr = [(D1 - CUE, *E_COCK_R, "inout")] + wobble(D1 - CUE, D1, E_COCK_R, (-4, 2, -2), 6)[1:]
     hands(c, first + wl, [(0, *E_BRACE_R, "inout"), (0.4, -250, 60, 10, "inout")] + wr)
     cue(c, "Rig/GuardCue", D1 - CUE, D1)
-    c.se(0.4, SE_WINDUP)
+    telegraph(c, GLINTS, 0.4, D1 - CUE, D1)
     out["double1"] = F.add(c, "Double: the first strike, then both hands wind up for the second. Guard each with "
                               "a new flick.")
 
@@ -978,13 +1052,15 @@ def enemy_template(o, e):
          "scale": [o["crit"], 2.5]},
         {"template": "OutSegmentMarker", "name": "OutBar", "position": list(E_HIT_BAR), "rotation": 90,
          "scale": [6, 1], "active": False},
-        obj("SwipeHint", (250, 300), [sprite("art/battle/cues/swipe_hint.svg", (180, 120), 410)]),
+        obj("SwipeHint", (HINT_REST_X, HINT_Y), [sprite("art/battle/cues/swipe_hint.svg", (180, 120), 410)]),
     ], active=False)
     rig = obj("Rig", (0, 0), children=[
         obj("Body", (0, lk["body_y"]), [sprite(A + "body.svg", lk["body_size"], 100)]),
         obj("Head", E_HEAD, children=layers),
-        obj("HandR", E_HAND_R_REST[:2], [sprite(A + "hand.svg", (150, 180), 320, flipX=True)]),
-        obj("HandL", E_HAND_L_REST[:2], [sprite(A + "hand.svg", (150, 180), 321)]),
+        obj("HandR", E_HAND_R_REST[:2], [sprite(A + "hand.svg", (150, 180), 320, flipX=True)],
+            [obj("Glint", GLINT_AT, [sprite("art/battle/cues/glint.svg", (170, 170), 330)], active=False)]),
+        obj("HandL", E_HAND_L_REST[:2], [sprite(A + "hand.svg", (150, 180), 321)],
+            [obj("Glint", GLINT_AT, [sprite("art/battle/cues/glint.svg", (170, 170), 331)], active=False)]),
         obj("CritAura", (0, 180), [sprite("art/battle/cues/crit_aura.svg", (720, 760), 90)], active=False),
         obj("GuardCue", (430, 250), [sprite("art/battle/cues/guard_cue.svg", (200, 200), 450)], active=False),
         obj("CounterCue", (120, 420), [sprite("art/battle/cues/counter_cue.svg", (240, 200), 450)], active=False),
@@ -1070,7 +1146,7 @@ def scene(n):
          "StageCharacter": "FighterE%d" % n, "StageBackGround": "BattleBG%d" % n, "GageAnime": {"ref": "TurnGauge"},
          "UI_ContollorSC": {"ref": "BattleHUD"}, "UIc": {"ref": "BattleHUD"}, "scr": {"ref": "BattleHUD/ScoreConsole"},
          "PCon": {"ref": "BattleHUD/PlayerConsole"}, "ECon": {"ref": "BattleHUD/EnemyConsole"},
-         "TrailNew": "TrailSegment", "TrailBase": "FadingArrow", "HitSpeed": 30},
+         "TrailNew": "TrailSegment", "TrailBase": "FadingArrow", "HitSpeed": 30, "TooSlowSE": SE_TOO_SLOW},
         {"type": "ShareControllor"}])
     doc = {"objects": [
         obj("Main Camera", None, [{"type": "Camera", "background": SCENE_BG[n - 1]}]),
