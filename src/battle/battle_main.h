@@ -221,7 +221,8 @@ class BattleMain : public Component {
   void EnemyTurnInit();
   void PlayerTurnStep();
   void EnemyTurnStep();
-  void ShareCheck();
+  // True when this frame's press is on the shown share button (and started a share).
+  bool ShareCheck();
   void GameEndRouting();
 
   // ---- dizziness, rush, finishing blow ----------------------------------------------------------

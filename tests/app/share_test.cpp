@@ -81,23 +81,41 @@ TEST(ShareControllor, DeletesTheOldPictureAndSharesTheNewOneOnce) {
   ASSERT_EQ(shares.size(), 2u);
   EXPECT_EQ(shares[0]["image"], path);
   EXPECT_TRUE(IsPng(path));
-  EXPECT_EQ(shares[0]["text"], ShareControllor::ShareText());
+  EXPECT_EQ(shares[0]["text"], s.share->ShareText());
   int ignored = 0;
   for (auto& line : s.w.eng->trace)
     if (line["event"] == "log" && line["text"] == "Share: already waiting for the screenshot") ++ignored;
   EXPECT_EQ(ignored, 1);
 }
 
-TEST(ShareControllor, TextIsTheTwoStoreLinksAndTheAppLanguagesHashtag) {
+TEST(ShareControllor, TextIsTheStoreLinksThatAreSetAndTheHashtag) {
+  struct Case {
+    const char* android;
+    const char* ios;
+    const char* text;
+  } cases[] = {
+      {"https://a.example/app", "https://i.example/app", "https://a.example/app\nhttps://i.example/app\n\n#Tag"},
+      {"https://a.example/app", "", "https://a.example/app\n\n#Tag"},
+      {"", "https://i.example/app", "https://i.example/app\n\n#Tag"},
+      {"", "", "#Tag"},  // a desktop build: no store page to name
+  };
+  for (const Case& c : cases) {
+    PublisherLinks links;
+    links.androidStoreLink = c.android;
+    links.iosStoreLink = c.ios;
+    EXPECT_EQ(ShareControllor::ComposeShareText(links, "#Tag"), c.text) << c.android << " | " << c.ios;
+  }
+}
+
+TEST(ShareControllor, ShippedTextIsTheAppLanguagesHashtag) {
   ShareWorld s;
-  const std::string links = std::string(ShareControllor::kAndroidLink) + "\n" + ShareControllor::kIosLink + "\n\n";
   std::set<std::string> hashtags;
   for (int language = 0; language < 6; ++language) {
     s.w.pv->AppLanguage = language;
     std::string hashtag = ScriptDataSystemCV::Get("hashtag");
     ASSERT_FALSE(hashtag.empty());
     hashtags.insert(hashtag);
-    EXPECT_EQ(ShareControllor::ShareText(), links + hashtag) << language;
+    EXPECT_EQ(s.share->ShareText(), hashtag) << language;  // links.json ships no store links
   }
   EXPECT_GT(hashtags.size(), 1u);  // switching the language changes the ending
 }
@@ -112,7 +130,7 @@ TEST(SharePanel, ShowsThePictureAndTextUntilClosed) {
   ASSERT_NE(panelObj, nullptr);
   auto* panel = panelObj->GetComponent<SharePanel>();
   EXPECT_EQ(panel->Picture->sprite, s.share->ImagePath());
-  EXPECT_EQ(panel->Message->text, ShareControllor::ShareText());
+  EXPECT_EQ(panel->Message->text, s.share->ShareText());
   EXPECT_EQ(panel->CloseButton->tag, "ShareClose_BTN");
   // A press beside the close button leaves it open; a press on it closes it.
   Rect close = panel->CloseButton->GetComponent<Button>()->ScreenRect(s.w.world().mainCamera());

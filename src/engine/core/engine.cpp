@@ -147,7 +147,10 @@ void Engine::WriteTrace(const nlohmann::json& line) {
   else if (traceOut_.is_open()) traceOut_ << line.dump() << "\n";
 }
 
-void Engine::Boot() { world_->BootScene(options_.firstScene); }
+void Engine::Boot() {
+  content_->Links();  // a broken links.json is a start-up error, not one at the first mail
+  world_->BootScene(options_.firstScene);
+}
 
 bool Engine::Frame() {
   EngineWorld& w = *world_;

@@ -1,6 +1,7 @@
 #pragma once
 // The machine around the game on a desktop (and in headless runs): system facts, files,
 // URLs, the share sheet and analytics, which here go to the diagnostic log and the trace.
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,8 @@ class DesktopServices : public Services {
   std::string appVersion() const override;
   std::string deviceUniqueIdentifier() const override { return deviceId_; }
   bool OpenURL(const std::string& url) override;
+  bool OpenFolder(const std::string& path) override;
+  std::string SaveToPictures(const std::string& imagePath) override;
   std::string persistentDataPath() const override;
   bool FileExists(const std::string& path) const override;
   void DeleteFile(const std::string& path) override;
@@ -35,6 +38,11 @@ class DesktopServices : public Services {
   void Analytics(const std::string& kind, int level) override;
 
  private:
+  // $XDG_PICTURES_DIR, else what xdg-user-dir answers, else ~/Pictures; a headless run
+  // takes only $XDG_PICTURES_DIR (a folder its caller chose). "" when there is none.
+  std::string PicturesFolder() const;
+  // Whether the desktop names an application for mailto: links (true when it cannot tell).
+  bool HasMailApplication() const;
   void Log(const std::string& line) const;
   void Trace(const std::string& event, nlohmann::json fields) const;
 
@@ -47,5 +55,8 @@ class DesktopServices : public Services {
   mutable std::string dataPath_;
   mutable bool dataPathResolved_ = false;
 };
+
+// "Orvelle 2026-12-25 14.03.05.png"; the n-th choice for n > 1 adds " (n)" before ".png".
+std::string PictureFileName(const std::tm& when, int n);
 
 }  // namespace orv
