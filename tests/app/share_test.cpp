@@ -147,5 +147,57 @@ TEST(SharePanel, ShowsThePictureAndTextUntilClosed) {
   EXPECT_EQ(s.w.world().Find("SharePanel(Clone)"), nullptr);
 }
 
+// The panel's buttons in a headless run: the text goes to the clipboard, the picture into
+// the pictures folder the test gives (never over a file there), and the folder is asked
+// for but not opened; the status line says each outcome in the app language.
+TEST(SharePanel, CopiesTheTextSavesThePictureAndNamesItsFolder) {
+  ShareWorld s;
+  const fs::path pictures = s.dir.path / "Pictures";
+  ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  s.share->Share();
+  s.StepUntilShared();
+  ASSERT_TRUE(s.share->PanelOpen());
+  auto* panel = s.w.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>();
+  auto press = [&](GameObject* button) {
+    Rect r = button->GetComponent<Button>()->ScreenRect(s.w.world().mainCamera());
+    s.w.eng->Release();
+    s.w.eng->Step();
+    s.w.eng->Press(r.x + r.w / 2, r.y + r.h / 2);
+    s.w.eng->Step();
+  };
+  auto last = [&](const std::string& event) {
+    nlohmann::json found;
+    for (auto& line : s.w.eng->trace)
+      if (line["event"] == event) found = line;
+    return found;
+  };
+  EXPECT_EQ(panel->Status->text, "");
+
+  press(panel->CopyButton);
+  EXPECT_EQ(last("clipboard")["text"], s.share->ShareText());
+  EXPECT_EQ(panel->Status->text, "The text is on the clipboard.");
+
+  fs::create_directories(pictures);
+  std::ofstream(pictures / "Orvelle 1970-01-01 00.00.00.png") << "the player's own file";
+  press(panel->SaveButton);
+  const fs::path saved = pictures / "Orvelle 1970-01-01 00.00.00 (2).png";
+  EXPECT_EQ(last("save_picture")["file"], saved.string());
+  EXPECT_TRUE(IsPng(saved));
+  std::ifstream own(pictures / "Orvelle 1970-01-01 00.00.00.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), "the player's own file");
+  EXPECT_EQ(panel->Status->text, "Picture saved:\n" + saved.string());
+
+  press(panel->FolderButton);
+  EXPECT_EQ(last("open_folder")["path"], s.dir.path.string());
+  EXPECT_EQ(panel->Status->text, "The folder could not be opened. The picture is in:\n" + s.dir.path.string());
+
+  ::unsetenv("XDG_PICTURES_DIR");
+  s.w.pv->AppLanguage = 5;  // the status follows the app language
+  press(panel->SaveButton);
+  EXPECT_EQ(last("save_picture")["file"], "");
+  EXPECT_EQ(panel->Status->text, "Impossible d’enregistrer l’image.");
+  EXPECT_TRUE(s.share->PanelOpen());
+}
+
 }  // namespace
 }  // namespace orv
