@@ -26,7 +26,10 @@ void SharePanel::Show(const std::string& imagePath, const std::string& text) {
     if (screen.width() > 0 && screen.height() > 0) {
       float aspect = float(screen.width()) / float(screen.height());
       Vec2 box = Picture->size;
-      Picture->size = box.x / box.y > aspect ? Vec2{box.y * aspect, box.y} : Vec2{box.x, box.x / aspect};
+      Vec2 fitted = box.x / box.y > aspect ? Vec2{box.y * aspect, box.y} : Vec2{box.x, box.x / aspect};
+      Picture->size = fitted;
+      // The frame keeps the same border all round.
+      if (Frame) Frame->size = {Frame->size.x + fitted.x - box.x, Frame->size.y + fitted.y - box.y};
     }
   }
   if (Message) Message->text = text;

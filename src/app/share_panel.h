@@ -14,6 +14,7 @@ namespace orv {
 class SharePanel : public Component {
  public:
   SpriteRenderer* Picture = nullptr;  // shows the PNG by its absolute path
+  SpriteRenderer* Frame = nullptr;    // drawn around the picture, fitted to its shape
   Text* Message = nullptr;
   Text* Status = nullptr;              // what the last button did
   GameObject* CloseButton = nullptr;   // tag "ShareClose_BTN"
@@ -25,7 +26,8 @@ class SharePanel : public Component {
   void Update() override;  // acts on a press that selects one of its buttons
 
   static void DeclareFields(Fields<SharePanel>& f) {
-    f.Add("Picture", &SharePanel::Picture).Add("Message", &SharePanel::Message).Add("Status", &SharePanel::Status);
+    f.Add("Picture", &SharePanel::Picture).Add("Frame", &SharePanel::Frame).Add("Message", &SharePanel::Message);
+    f.Add("Status", &SharePanel::Status);
     f.Add("CloseButton", &SharePanel::CloseButton).Add("CopyButton", &SharePanel::CopyButton);
     f.Add("SaveButton", &SharePanel::SaveButton).Add("FolderButton", &SharePanel::FolderButton);
   }

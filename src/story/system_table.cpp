@@ -153,7 +153,7 @@ constexpr std::array<SystemRow, ScriptDataSystemCV::kSlotCount> kSystemRows = {{
     {"share_head", "", {"シェア", "Share", "分享", "分享", "공유", "Partager"}},
     {"share_copy", "", {"テキストをコピー", "Copy the text", "複製文字", "复制文字", "텍스트 복사", "Copier le texte"}},
     {"share_save", "",
-     {"ピクチャに保存", "Save to Pictures", "儲存到圖片", "保存到图片", "사진에 저장", "Enregistrer dans Images"}},
+     {"ピクチャに保存", "Save to Pictures", "儲存到圖片", "保存到图片", "사진에 저장", "Enregistrer l’image"}},
     {"share_folder", "",
      {"保存先を開く", "Open the folder", "開啟資料夾", "打开文件夹", "폴더 열기", "Ouvrir le dossier"}},
     {"share_copied", "",
