@@ -158,10 +158,11 @@ TEST(BattleFlow, TheShareButtonSharesForAsLongAsItIsShown) {
     b.Frame(false, elsewhere);
     b.Frame(true, elsewhere);  // on the panel: still the battle
     EXPECT_FALSE(SceneLoaded(b, "DemoMain"));
-    GameObject* close = b.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>()->CloseButton;
-    b.Frame(false, close->transform.position());
-    b.Frame(true, close->transform.position());
-    b.Frame(false, close->transform.position());
+    const Vec3 onClose =
+        b.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>()->CloseButton->transform.position();
+    b.Frame(false, onClose);
+    b.Frame(true, onClose);
+    b.Frame(false, onClose);
     EXPECT_FALSE(share->PanelOpen());
     EXPECT_FALSE(SceneLoaded(b, "DemoMain"));
     b.Frame(true, elsewhere);
