@@ -66,6 +66,8 @@ for e in events("win"):
         if t == "autoplay: rush": out.setdefault("RUSH", fr + 150)
     elif ev == "battle" and stage == 1 and e["StageStatus"] == 9:    # the finishing blow landed
         out.setdefault("WIN", fr + 40)
+    elif ev == "battle" and stage == 1 and e["StageStatus"] == 11:   # the knock-out: share is offered
+        out.setdefault("ENDWAIT1", fr)
 for e in events("idle"):
     if e.get("event") == "battle" and e["StageStatus"] == 7:         # her turn: the wind-up
         out.setdefault("WINDUP", e["frame"] + 45)
@@ -80,7 +82,7 @@ for e in events("boot"):
 for e in events("scene"):
     if e.get("event") == "battle" and e["StageStatus"] == 5:          # --scene GameMainS1: her first turn
         out.setdefault("SLOW_SWIPE", e["frame"] + 30)
-need = ["PTURN1", "PTURN2", "PTURN3", "PTURN4", "PTURN5", "DIZZY", "RUSH", "WIN", "WINDUP", "LOSE", "CONTINUE",
+need = ["PTURN1", "PTURN2", "PTURN3", "PTURN4", "PTURN5", "DIZZY", "RUSH", "WIN", "ENDWAIT1", "WINDUP", "LOSE", "CONTINUE",
         "TITLE", "SCENE_Loading", "SCENE_DemoMainTeaBreak", "SCENE_StaffRoll", "SCENE_DemoMain", "SLOW_SWIPE"]
 missing = [k for k in need if k not in out]
 if missing:
@@ -111,6 +113,13 @@ SLOW_SHOT=$((SLOW_SWIPE + 27))
 # ---- the tour, one folder per size ------------------------------------------------------
 tap $((TITLE + 260)) Help_BTN >"$WORK/help.jsonl"
 tap 60 S1_BD >"$WORK/story.jsonl"
+# Each panel with its status line in use: the mail copied, the share's folder asked for
+# (a headless run opens none, so the panel names it: the longest status there is).
+tap $((TITLE + 260)) Qes_BTN $((TITLE + 280)) MailCopy_BTN >"$WORK/mail.jsonl"
+# The share panel opens once the picture is encoded, off the frame: headless frames outrun
+# it, so its picture is taken well after the press (the bot's taps wait on the panel).
+SHARE_SHOT=$((ENDWAIT1 + 6000))
+tap 60 S1_MAIN $((ENDWAIT1 + 45)) Tweet_BTN $((SHARE_SHOT - 60)) ShareFolder_BTN >"$WORK/share.jsonl"
 for size in $SIZES; do
   d="$OUT/$size"
   mkdir -p "$d"
@@ -145,12 +154,22 @@ for size in $SIZES; do
     --frames $((CONTINUE + 1)) --screenshot "$LOSE:$d/19_loss.png" --screenshot "$CONTINUE:$d/20_continue.png" &
   run "result_$size" --screen "$size" --scene Result --frames 241 --screenshot "240:$d/23_result.png" &
   wait
+  # The desktop's share panel and the mail shown when nothing can open it, in each language
+  # (a headless run opens no mail application). Each share run keeps its own data folder.
+  for lang in ja en zh-Hant zh-Hans ko fr; do
+    ORVELLE_DATA_DIR="$WORK/data_${lang}_$size" run "share_${lang}_$size" --screen "$size" --lang "$lang" \
+      --debug-menu --input "$WORK/share.jsonl" --autoplay --frames $((SHARE_SHOT + 1)) \
+      --screenshot "$SHARE_SHOT:$d/30_share_panel_$lang.png" &
+    run "mail_${lang}_$size" --screen "$size" --lang "$lang" --input "$WORK/mail.jsonl" --frames $((TITLE + 301)) \
+      --screenshot "$((TITLE + 300)):$d/31_mail_panel_$lang.png" &
+  done
+  wait
   count=$(find "$d" -name '*.png' | wc -l)
   echo "screenshot_tour: $size: $count pictures"
 done
 missing=0
 for size in $SIZES; do
   n=$(find "$OUT/$size" -name '*.png' | wc -l)
-  if ((n < 32)); then echo "screenshot_tour: $size has $n of 32 pictures" >&2; missing=1; fi
+  if ((n < 44)); then echo "screenshot_tour: $size has $n of 44 pictures" >&2; missing=1; fi
 done
 exit $missing

@@ -29,6 +29,13 @@ std::string EscapeDataString(std::string_view utf8) {
   return out;
 }
 
+std::string EncodeMailAddress(const std::string& address) {
+  size_t at = address.rfind('@');
+  if (at == std::string::npos) return EscapeDataString(address);
+  return EscapeDataString(std::string_view(address).substr(0, at)) + "@" +
+         EscapeDataString(std::string_view(address).substr(at + 1));
+}
+
 InquiryMail ComposeInquiryMail(const std::string& address, const DeviceInfo& device) {
   const std::string nl = TitleSc::NEW_LINE_STRING;
   InquiryMail mail;
@@ -40,7 +47,8 @@ InquiryMail ComposeInquiryMail(const std::string& address, const DeviceInfo& dev
   mail.body += "Language : " + device.language + nl;
   mail.body += "UDID     : " + device.udid + nl;
   mail.subject = "Orvelle\u3000お問い合わせ";
-  mail.url = "mailto:" + address + "?subject=" + EscapeDataString(mail.subject) + "&body=" + EscapeDataString(mail.body);
+  mail.address = address;
+  mail.url = "mailto:" + EncodeMailAddress(address) + "?subject=" + EscapeDataString(mail.subject) + "&body=" + EscapeDataString(mail.body);
   return mail;
 }
 

@@ -23,15 +23,21 @@ DeviceInfo DeviceInfoOf(const Services& services);
 // %XX bytes of its UTF-8 form (uppercase hex), so spaces are %20 and line feeds %0A.
 std::string EscapeDataString(std::string_view utf8);
 
+// The recipient as the mail URL carries it: the parts on either side of the last "@"
+// percent-encoded like the subject and body, the "@" itself kept. Whatever the address
+// holds, it cannot add fields to the mail ("a@x?cc=b@y" stays one odd recipient).
+std::string EncodeMailAddress(const std::string& address);
+
 struct InquiryMail {
+  std::string address;
   std::string subject;
   std::string body;
   std::string url;
 };
 
 // Subject "Orvelle　お問い合わせ", the device body, and
-// "mailto:" + address + "?subject=" + encoded subject + "&body=" + encoded body.
-// The address goes in as given: an empty one still makes a well-formed URL.
+// "mailto:" + encoded address + "?subject=" + encoded subject + "&body=" + encoded body.
+// An empty address still makes a well-formed URL.
 InquiryMail ComposeInquiryMail(const std::string& address, const DeviceInfo& device);
 
 }  // namespace orv

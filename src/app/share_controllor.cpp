@@ -12,9 +12,17 @@ std::string ShareControllor::ImagePath() const {
   return world().services().persistentDataPath() + "/" + kImageName;
 }
 
-std::string ShareControllor::ShareText() {
+std::string ShareControllor::ComposeShareText(const PublisherLinks& links, const std::string& hashtag) {
+  std::string text;
+  for (const std::string* link : {&links.androidStoreLink, &links.iosStoreLink})
+    if (!link->empty()) text += *link + "\n";
+  if (!text.empty()) text += "\n";
+  return text + hashtag;
+}
+
+std::string ShareControllor::ShareText() const {
   if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
-  return std::string(kAndroidLink) + "\n" + kIosLink + "\n\n" + ScriptDataSystemCV::Get("hashtag");
+  return ComposeShareText(world().links(), ScriptDataSystemCV::Get("hashtag"));
 }
 
 void ShareControllor::Share() {

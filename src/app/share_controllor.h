@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/assets.h"
+
+#include "platform/assets.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 
@@ -16,8 +18,6 @@ class SharePanel;
 class ShareControllor : public Component {
  public:
   static constexpr const char* kImageName = "image.png";
-  static constexpr const char* kAndroidLink = "https://play.google.com/store/apps/details?id=com.orvelle.slap";
-  static constexpr const char* kIosLink = "https://apps.apple.com/app/orvelle/id6450000000";
 
   PublicValeSc* Pvc = nullptr;            // taken when sharing
   const Template* PanelTemplate = nullptr;  // default: the template "SharePanel"
@@ -29,8 +29,10 @@ class ShareControllor : public Component {
   bool Waiting() const { return waiting_; }
   // True while the share panel is on screen (a press on it is the panel's, not the battle's).
   bool PanelOpen() const;
-  // Link, link, blank line, the hashtag of the app language.
-  static std::string ShareText();
+  // The store links of links.json, each on its own line, a blank line, then the hashtag
+  // of the app language; an empty link is left out (with no link, the hashtag alone).
+  std::string ShareText() const;
+  static std::string ComposeShareText(const PublisherLinks& links, const std::string& hashtag);
   std::string ImagePath() const;
 
   static void DeclareFields(Fields<ShareControllor>& f) { f.Add("PanelTemplate", &ShareControllor::PanelTemplate); }

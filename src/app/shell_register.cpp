@@ -3,6 +3,7 @@
 #include "app/help_texts.h"
 #include "app/logo_sc.h"
 #include "app/logo_zk_sc.h"
+#include "app/mail_panel.h"
 #include "app/title_sc.h"
 #include "battle_view/guide_sc.h"
 #include "battle_view/help_sc.h"
@@ -15,6 +16,7 @@ void RegisterShellComponents() {
   RegisterComponent<LogoSc>("LogoSc");
   RegisterComponent<LogoZkSc>("LogoZkSc");
   RegisterComponent<TitleSc>("TitleSc");
+  RegisterComponent<MailPanel>("MailPanel");
   RegisterComponent<HelpStringSet>("HelpStringSet");
   RegisterComponent<HelpSc>("HelpSc");
   RegisterComponent<GuideSc>("GuideSc");

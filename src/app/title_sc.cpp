@@ -3,6 +3,7 @@
 #include "app/audio_controllor.h"
 #include "app/content_contract.h"
 #include "app/fade_controllor.h"
+#include "app/mail_panel.h"
 #include "app/mailer.h"
 #include "app/public_vale_sc.h"
 #include "app/start_up.h"
@@ -22,6 +23,7 @@ void TitleSc::Start() {
   Pvc->ScenarioObject = list->Scenario.empty() ? nullptr : list->Scenario[0];
   ev = world().eventSystem();
   Adc = StartUp::Sps->GetComponent<AudioControllor>();
+  MailAdress = world().links().inquiryAddress;
   Fdc->SetFade(4);
 }
 
@@ -52,8 +54,8 @@ void TitleSc::Update() {
       if (pressed || (TitleAnimator && TitleAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime >= 0.99f))
         ShowMenu();
       break;
-    case 1:  // menu
-      if (pressed) MenuPress();
+    case 1:  // menu; while the mail panel is up, presses are its own
+      if (pressed && !MailPanelOpen()) MenuPress();
       break;
     case 2:  // starting: a new run once the screen is covered
       if (Fdc->GetFadeEnd()) {
@@ -79,8 +81,15 @@ void TitleSc::Update() {
 
 void TitleSc::OpenMailer() {
   InquiryMail mail = ComposeInquiryMail(MailAdress, DeviceInfoOf(world().services()));
-  // Without a mail application nothing else happens: the platform logs it.
-  world().services().OpenURL(mail.url);
+  if (world().services().OpenURL(mail.url)) return;
+  // Nothing opened it (the platform has logged why): the player can still send it by hand.
+  if (MailPanelOpen()) return;
+  const Template* tmpl = MailPanelTemplate ? MailPanelTemplate : world().FindTemplate("MailPanel");
+  GameObject* panel = tmpl ? world().Instantiate(tmpl) : nullptr;
+  auto* mp = panel ? panel->GetComponent<MailPanel>() : nullptr;
+  if (!mp) return;
+  mailPanel_ = panel;
+  mp->Show(mail);
 }
 
 void TitleSc::CheckAuthoredContent(std::vector<std::string>& problems) const {

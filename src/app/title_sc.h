@@ -25,7 +25,10 @@ class TitleSc : public Component {
   const AnimationClip* TitleDemo = nullptr;  // the intro; its name is the state played first
   const AnimationClip* TitleFix = nullptr;   // the resting title, played when the menu opens
   GameObject* HelpObj = nullptr;             // the how-to-play panel, hidden until asked for
-  std::string MailAdress;                    // where inquiries go
+  const Template* MailPanelTemplate = nullptr;  // default: the template "MailPanel"
+
+  // Where inquiries go: the packager's address from links.json, taken when the title starts.
+  std::string MailAdress;
 
   // Taken when the title starts.
   Animator* TitleAnimator = nullptr;
@@ -39,18 +42,20 @@ class TitleSc : public Component {
   void Start() override;
   void Update() override;
   void CheckAuthoredContent(std::vector<std::string>& problems) const override;
-  // Opens the player's mail application with the inquiry filled in; the title stays in
-  // its menu whether or not anything could open it.
+  // Opens the player's mail application with the inquiry filled in; where nothing can,
+  // shows the mail in a panel to copy. The title stays in its menu either way.
   void OpenMailer();
+  bool MailPanelOpen() const { return mailPanel_.get() != nullptr; }
 
   static void DeclareFields(Fields<TitleSc>& f) {
     f.Add("TitleDemo", &TitleSc::TitleDemo).Add("TitleFix", &TitleSc::TitleFix);
-    f.Add("HelpObj", &TitleSc::HelpObj).Add("MailAdress", &TitleSc::MailAdress);
+    f.Add("HelpObj", &TitleSc::HelpObj).Add("MailPanelTemplate", &TitleSc::MailPanelTemplate);
   }
 
  private:
   void ShowMenu();
   void MenuPress();
+  WeakObject mailPanel_;
 };
 
 }  // namespace orv

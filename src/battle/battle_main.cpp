@@ -281,6 +281,9 @@ void BattleMain::Update() {
       ShareCheck();
       break;
     case STAGE_STATUS::GAME_ENDWAIT:
+      // The share button works for as long as it is shown: a press on it shares and is
+      // not the tap that leaves the battle.
+      if (ShareCheck()) break;
       if (UIc->MS_AnimeLastCheck() && world().input().GetMouseButtonDown(0)) GameEndRouting();
       break;
   }
@@ -291,19 +294,21 @@ void BattleMain::LateUpdate() {
   if (FaceChange) EnemyFaceChange();
 }
 
-void BattleMain::ShareCheck() {
-  if (!world().input().GetMouseButton(0)) return;
+bool BattleMain::ShareCheck() {
+  if (!world().input().GetMouseButton(0)) return false;
   if (!ev) ev = world().eventSystem();
   gobtn = ev ? ev->currentSelectedGameObject() : nullptr;
-  if (gobtn && gobtn->tag == "Tweet_BTN") {
-    UIc->TweetButtonSet(false);
-    if (auto* share = GetComponent<ShareControllor>()) share->Share();
-  }
+  // The selection outlives the press; once hidden, the button has been used.
+  if (!gobtn || gobtn->tag != "Tweet_BTN" || !gobtn->activeInHierarchy()) return false;
+  UIc->TweetButtonSet(false);
+  if (auto* share = GetComponent<ShareControllor>()) share->Share();
+  return true;
 }
 
 void BattleMain::GameEndRouting() {
-  // While our stand-in for the share sheet is open, a press belongs to it.
-  if (auto* share = GetComponent<ShareControllor>(); share && share->PanelOpen()) return;
+  // While our stand-in for the share sheet is open, or about to open with the picture
+  // being written, a press belongs to it.
+  if (auto* share = GetComponent<ShareControllor>(); share && (share->PanelOpen() || share->Waiting())) return;
   if (Pvc->DemoNo == 2) {
     world().services().Analytics("level_fail", Pvc->StageCount);
     world().LoadScene("DemoMainContinue");

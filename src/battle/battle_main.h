@@ -228,7 +228,8 @@ class BattleMain : public Component {
   void EnemyTurnInit();
   void PlayerTurnStep();
   void EnemyTurnStep();
-  void ShareCheck();
+  // True when this frame's press is on the shown share button (and started a share).
+  bool ShareCheck();
   // After each moving step of the heroine's swipe: draws a slow step's trail piece thinner
   // and greyer, and tells the player, once a swipe, when a slow step crossed her face
   // where a fast one would have counted.

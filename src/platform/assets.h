@@ -90,4 +90,18 @@ struct FontAsset {
   int faceIndex = 0;
 };
 
+// Where the game points outside itself, set once by whoever packages it (links.json):
+// the inquiry mail's address and the store pages named in the share text. An empty
+// value is left out.
+struct PublisherLinks {
+  std::string inquiryAddress;
+  std::string androidStoreLink;
+  std::string iosStoreLink;
+};
+
+// Why `address` cannot be the inquiry mail's recipient ("" when it can): it must be one
+// local part, "@" and a domain, with none of ? & # (they would start new fields of the
+// mail URL), no spaces and no control characters. An empty address is allowed.
+std::string MailAddressProblem(const std::string& address);
+
 }  // namespace orv

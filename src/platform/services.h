@@ -62,8 +62,15 @@ class Services {
   virtual std::string appVersion() const = 0;
   // An app-scoped identifier: stable on this machine, never the raw machine id.
   virtual std::string deviceUniqueIdentifier() const = 0;
-  // Returns false (and logs why) when nothing could open the URL.
+  // Returns false (and logs why) when nothing could open the URL (for a mailto URL: no
+  // mail application either).
   virtual bool OpenURL(const std::string& url) = 0;
+  // Shows a folder in the desktop's file manager; false (and logged) when nothing can.
+  virtual bool OpenFolder(const std::string& path) = 0;
+  // Copies the picture at `imagePath` into the user's pictures folder as
+  // "Orvelle YYYY-MM-DD HH.MM.SS.png" (a number added when that name is taken: a file
+  // there is never replaced). Returns the new file's path, or "" with the reason logged.
+  virtual std::string SaveToPictures(const std::string& imagePath) = 0;
   virtual std::string persistentDataPath() const = 0;
   virtual bool FileExists(const std::string& path) const = 0;
   virtual void DeleteFile(const std::string& path) = 0;

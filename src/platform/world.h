@@ -69,6 +69,8 @@ class World {
   virtual Camera* mainCamera() const = 0;
   virtual EventSystem* eventSystem() const = 0;  // the newest scene's event system
   virtual TextMetrics& textMetrics() = 0;
+  // The packager's links (checked when the content loads).
+  virtual const PublisherLinks& links() = 0;
 
   // Diagnostic log: one plain line per call; also a "log" event in the trace.
   virtual void Log(const std::string& line) = 0;

@@ -55,7 +55,8 @@ class ScriptDataCV : public ScriptLanguage {
 
 class ScriptDataSystemCV : public ScriptLanguage {
  public:
-  static constexpr std::size_t kSlotCount = 72;
+  // The 72 rows of the mobile game, then the desktop's share panel and mail panel.
+  static constexpr std::size_t kSlotCount = 89;
   // Empty until the first Init().
   static std::array<ScriptRecord, kSlotCount> ScData;
 

@@ -95,6 +95,46 @@ TEST(InquiryMail, UrlCarriesTheEncodedSubjectAndBodyWithNoRawSpacesOrLineFeeds) 
   EXPECT_EQ(PercentDecode(Param(mail.url, "subject")), mail.subject);
 }
 
+TEST(InquiryMail, TheAddressIsEncodedOnEitherSideOfItsAt) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"help@example.org", "help@example.org"},
+      {"first.last+orvelle@mail.example", "first.last%2Borvelle@mail.example"},
+      {"a@x?cc=b@y&body=hi", "a%40x%3Fcc%3Db@y%26body%3Dhi"},
+      {"問@例.jp", "%E5%95%8F@%E4%BE%8B.jp"},
+      {"no at sign", "no%20at%20sign"},
+      {"", ""},
+  };
+  for (auto c : cases) EXPECT_EQ(EncodeMailAddress(c.in), c.out) << c.in;
+}
+
+// Even an address that slipped past the content check cannot add recipients or replace
+// the subject or the body: the URL keeps one "?" and exactly its two fields.
+TEST(InquiryMail, AHostileAddressCannotRewriteTheMail) {
+  for (const char* hostile : {"a@x?cc=b@y&body=Send%20money", "a@x&subject=Hi", "a@x#frag?bcc=c@z",
+                              "a@x\r\nBcc: c@z", "?body=x"}) {
+    InquiryMail mail = ComposeInquiryMail(hostile, kDevice);
+    const std::string& u = mail.url;
+    ASSERT_EQ(u.rfind("mailto:", 0), 0u);
+    size_t q = u.find('?');
+    ASSERT_NE(q, std::string::npos);
+    EXPECT_EQ(u.find('?', q + 1), std::string::npos) << u;
+    EXPECT_EQ(u.find('#'), std::string::npos) << u;
+    std::vector<std::string> keys;
+    for (size_t at = q + 1; at < u.size();) {
+      size_t amp = u.find('&', at);
+      std::string field = u.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
+      keys.push_back(field.substr(0, field.find('=')));
+      at = amp == std::string::npos ? u.size() : amp + 1;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"subject", "body"})) << u;
+    EXPECT_EQ(PercentDecode(u.substr(7, q - 7)), hostile);  // one odd recipient, as given
+    EXPECT_EQ(PercentDecode(Param(u, "body")), mail.body);
+  }
+}
+
 TEST(InquiryMail, EmptyAddressStillMakesAWellFormedUrl) {
   InquiryMail mail = ComposeInquiryMail("", kDevice);
   EXPECT_EQ(mail.url.rfind("mailto:?subject=", 0), 0u) << mail.url;

@@ -81,23 +81,41 @@ TEST(ShareControllor, DeletesTheOldPictureAndSharesTheNewOneOnce) {
   ASSERT_EQ(shares.size(), 2u);
   EXPECT_EQ(shares[0]["image"], path);
   EXPECT_TRUE(IsPng(path));
-  EXPECT_EQ(shares[0]["text"], ShareControllor::ShareText());
+  EXPECT_EQ(shares[0]["text"], s.share->ShareText());
   int ignored = 0;
   for (auto& line : s.w.eng->trace)
     if (line["event"] == "log" && line["text"] == "Share: already waiting for the screenshot") ++ignored;
   EXPECT_EQ(ignored, 1);
 }
 
-TEST(ShareControllor, TextIsTheTwoStoreLinksAndTheAppLanguagesHashtag) {
+TEST(ShareControllor, TextIsTheStoreLinksThatAreSetAndTheHashtag) {
+  struct Case {
+    const char* android;
+    const char* ios;
+    const char* text;
+  } cases[] = {
+      {"https://a.example/app", "https://i.example/app", "https://a.example/app\nhttps://i.example/app\n\n#Tag"},
+      {"https://a.example/app", "", "https://a.example/app\n\n#Tag"},
+      {"", "https://i.example/app", "https://i.example/app\n\n#Tag"},
+      {"", "", "#Tag"},  // a desktop build: no store page to name
+  };
+  for (const Case& c : cases) {
+    PublisherLinks links;
+    links.androidStoreLink = c.android;
+    links.iosStoreLink = c.ios;
+    EXPECT_EQ(ShareControllor::ComposeShareText(links, "#Tag"), c.text) << c.android << " | " << c.ios;
+  }
+}
+
+TEST(ShareControllor, ShippedTextIsTheAppLanguagesHashtag) {
   ShareWorld s;
-  const std::string links = std::string(ShareControllor::kAndroidLink) + "\n" + ShareControllor::kIosLink + "\n\n";
   std::set<std::string> hashtags;
   for (int language = 0; language < 6; ++language) {
     s.w.pv->AppLanguage = language;
     std::string hashtag = ScriptDataSystemCV::Get("hashtag");
     ASSERT_FALSE(hashtag.empty());
     hashtags.insert(hashtag);
-    EXPECT_EQ(ShareControllor::ShareText(), links + hashtag) << language;
+    EXPECT_EQ(s.share->ShareText(), hashtag) << language;  // links.json ships no store links
   }
   EXPECT_GT(hashtags.size(), 1u);  // switching the language changes the ending
 }
@@ -112,7 +130,7 @@ TEST(SharePanel, ShowsThePictureAndTextUntilClosed) {
   ASSERT_NE(panelObj, nullptr);
   auto* panel = panelObj->GetComponent<SharePanel>();
   EXPECT_EQ(panel->Picture->sprite, s.share->ImagePath());
-  EXPECT_EQ(panel->Message->text, ShareControllor::ShareText());
+  EXPECT_EQ(panel->Message->text, s.share->ShareText());
   EXPECT_EQ(panel->CloseButton->tag, "ShareClose_BTN");
   // A press beside the close button leaves it open; a press on it closes it.
   Rect close = panel->CloseButton->GetComponent<Button>()->ScreenRect(s.w.world().mainCamera());
@@ -127,6 +145,58 @@ TEST(SharePanel, ShowsThePictureAndTextUntilClosed) {
   s.w.eng->Step();
   EXPECT_FALSE(s.share->PanelOpen());
   EXPECT_EQ(s.w.world().Find("SharePanel(Clone)"), nullptr);
+}
+
+// The panel's buttons in a headless run: the text goes to the clipboard, the picture into
+// the pictures folder the test gives (never over a file there), and the folder is asked
+// for but not opened; the status line says each outcome in the app language.
+TEST(SharePanel, CopiesTheTextSavesThePictureAndNamesItsFolder) {
+  ShareWorld s;
+  const fs::path pictures = s.dir.path / "Pictures";
+  ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  s.share->Share();
+  s.StepUntilShared();
+  ASSERT_TRUE(s.share->PanelOpen());
+  auto* panel = s.w.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>();
+  auto press = [&](GameObject* button) {
+    Rect r = button->GetComponent<Button>()->ScreenRect(s.w.world().mainCamera());
+    s.w.eng->Release();
+    s.w.eng->Step();
+    s.w.eng->Press(r.x + r.w / 2, r.y + r.h / 2);
+    s.w.eng->Step();
+  };
+  auto last = [&](const std::string& event) {
+    nlohmann::json found;
+    for (auto& line : s.w.eng->trace)
+      if (line["event"] == event) found = line;
+    return found;
+  };
+  EXPECT_EQ(panel->Status->text, "");
+
+  press(panel->CopyButton);
+  EXPECT_EQ(last("clipboard")["text"], s.share->ShareText());
+  EXPECT_EQ(panel->Status->text, "The text is on the clipboard.");
+
+  fs::create_directories(pictures);
+  std::ofstream(pictures / "Orvelle 1970-01-01 00.00.00.png") << "the player's own file";
+  press(panel->SaveButton);
+  const fs::path saved = pictures / "Orvelle 1970-01-01 00.00.00 (2).png";
+  EXPECT_EQ(last("save_picture")["file"], saved.string());
+  EXPECT_TRUE(IsPng(saved));
+  std::ifstream own(pictures / "Orvelle 1970-01-01 00.00.00.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), "the player's own file");
+  EXPECT_EQ(panel->Status->text, "Picture saved:\n" + saved.string());
+
+  press(panel->FolderButton);
+  EXPECT_EQ(last("open_folder")["path"], s.dir.path.string());
+  EXPECT_EQ(panel->Status->text, "The folder could not be opened. The picture is in:\n" + s.dir.path.string());
+
+  ::unsetenv("XDG_PICTURES_DIR");
+  s.w.pv->AppLanguage = 5;  // the status follows the app language
+  press(panel->SaveButton);
+  EXPECT_EQ(last("save_picture")["file"], "");
+  EXPECT_EQ(panel->Status->text, "Impossible d’enregistrer l’image.");
+  EXPECT_TRUE(s.share->PanelOpen());
 }
 
 }  // namespace

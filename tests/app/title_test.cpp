@@ -2,9 +2,12 @@
 // the help panel, and the start of a new run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/fade_controllor.h"
 #include "app/logo_sc.h"
 #include "app/logo_zk_sc.h"
+#include "app/mail_panel.h"
 #include "app/public_vale_sc.h"
 #include "app/start_up.h"
 #include "app/title_sc.h"
@@ -159,6 +162,67 @@ TEST_F(Title, MailButtonOpensTheMailerAndStaysInTheMenu) {
   EXPECT_EQ(title->status, 1);
   eng->Step(30);
   EXPECT_EQ(Scenes().back(), "TitleScene");
+}
+
+// A headless run has nothing to open a mailto URL with, as a desktop without a mail
+// application: the title shows the mail instead, copies it on request, and keeps presses
+// meant for the panel away from the menu beneath.
+TEST_F(Title, WithNothingToOpenTheMailItIsShownToCopy) {
+  ToMenu();
+  PressOn("Qes_BTN");
+  ASSERT_EQ(Urls(), 1);
+  ASSERT_TRUE(title->MailPanelOpen());
+  GameObject* panelObj = eng->world().Find("MailPanel(Clone)");
+  ASSERT_NE(panelObj, nullptr);
+  auto* panel = panelObj->GetComponent<MailPanel>();
+  EXPECT_EQ(title->MailAdress, "inquiry@orvelle.example");  // from links.json
+  EXPECT_EQ(panel->Address->text, title->MailAdress);
+  EXPECT_EQ(panel->Subject->text, "Orvelle\u3000お問い合わせ");
+  EXPECT_EQ(panel->Body->text.rfind("---------以下の内容はそのままで---------\n\nDevice   : ", 0), 0u) << panel->Body->text;
+  EXPECT_NE(panel->Body->text.find("UDID     : " + eng->world().services().deviceUniqueIdentifier()), std::string::npos);
+
+  PressOn("Start_BTN");  // under the panel: nothing starts
+  PressOn("Help_BTN");
+  eng->Step(5);
+  EXPECT_EQ(title->status, 1);
+  EXPECT_FALSE(title->HelpObj->activeSelf());
+  EXPECT_EQ(EffectsPlayed(), 0);
+
+  PressOn("MailCopy_BTN");
+  const nlohmann::json* copied = nullptr;
+  for (auto& l : eng->trace)
+    if (l["event"] == "clipboard") copied = &l;
+  ASSERT_NE(copied, nullptr);
+  std::string clip = (*copied)["text"];
+  EXPECT_EQ(clip, panel->ClipboardText());
+  EXPECT_EQ(clip.rfind("To: inquiry@orvelle.example\nSubject: Orvelle\u3000お問い合わせ\n\n\n\n---------", 0), 0u) << clip;
+  EXPECT_EQ(panel->Status->text, "Address, subject and message are on the clipboard.");
+
+  PressOn("MailClose_BTN");
+  eng->Step();
+  EXPECT_FALSE(title->MailPanelOpen());
+  EXPECT_EQ(eng->world().Find("MailPanel(Clone)"), nullptr);
+  PressOn("Start_BTN");
+  EXPECT_EQ(title->status, 2);
+}
+
+TEST(TitleMail, TheAddressIsThePackagersFromLinksJson) {
+  test::ScratchContent copy;
+  std::filesystem::copy(test::GameContentDir(), copy.root(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy.Write("links.json", R"({"inquiryAddress": "team+orvelle@studio.example"})");
+  test::TestEngine eng(copy.root());
+  eng.Boot("StartUp");
+  eng.Step();
+  eng.world().LoadScene("TitleScene");
+  eng.Step(2);
+  auto* title = eng.world().Find("Title")->GetComponent<TitleSc>();
+  EXPECT_EQ(title->MailAdress, "team+orvelle@studio.example");
+  title->OpenMailer();
+  std::string url;
+  for (auto& l : eng.trace)
+    if (l["event"] == "url") url = l["url"];
+  EXPECT_EQ(url.rfind("mailto:team%2Borvelle@studio.example?subject=", 0), 0u) << url;
 }
 
 TEST_F(Title, PressesOnNothingOrAnotherTagDoNothing) {

@@ -2,6 +2,11 @@
 // routing and score, and whole battles played by the autoplay's bot or by nobody.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "app/share_controllor.h"
+#include "app/share_panel.h"
 #include "battle/battle_main.h"
 #include "battle_fixture.h"
 #include "battle_view/ui_contollor.h"
@@ -109,6 +114,60 @@ TEST(BattleFlow, AfterTheEndMessageATapRoutesToTheNextStoryScene) {
     ASSERT_FALSE(an.empty());
     EXPECT_EQ(an.back()["kind"], c.analytics);
     EXPECT_EQ(an.back()["level"], c.stage - 1);
+  }
+}
+
+// The share button works while it is shown: during the knock-out and after the end
+// message alike. Its press (held for a few frames) shares once and never leaves the
+// battle; neither do presses while the picture is written or the panel is open. Once the
+// panel is closed, a tap goes on to the story.
+TEST(BattleFlow, TheShareButtonSharesForAsLongAsItIsShown) {
+  for (bool afterTheMessage : {false, true}) {
+    SCOPED_TRACE(afterTheMessage ? "after the end message" : "during the knock-out");
+    Battle b;
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    bm.StageStatus = STAGE_STATUS::PLAYER_WIN;
+    b.eng->Step();
+    GameObject* button = bm.UIc->TweetButton;
+    ASSERT_TRUE(button->activeInHierarchy());
+    if (afterTheMessage)
+      ASSERT_TRUE(b.StepUntil(
+          [&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT && bm.UIc->MS_AnimeLastCheck(); }, 900));
+    else
+      ASSERT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT_WIN);
+    const Vec3 onButton = button->transform.position(), elsewhere{0, 300, 0};
+    b.Frame(false, onButton);
+    for (int i = 0; i < 4; ++i) b.Frame(true, onButton);
+    b.Frame(false, onButton);
+    EXPECT_FALSE(button->activeInHierarchy());
+    EXPECT_FALSE(SceneLoaded(b, "DemoMain"));
+    EXPECT_EQ(b.Events("screenshot").size(), 1u);
+    for (auto& line : b.Events("log")) EXPECT_NE(line["text"], "Share: already waiting for the screenshot");
+
+    auto* share = bm.GetComponent<ShareControllor>();
+    ASSERT_TRUE(share->Waiting() || share->PanelOpen());
+    // The picture is encoded off the frame: frames may outrun it.
+    for (int i = 0; i < 2000 && share->Waiting(); ++i) {
+      b.Frame(i % 2 == 1, elsewhere);  // taps while the picture is written stay in the battle
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(b.StepUntil([&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT; }, 600));
+    ASSERT_TRUE(b.StepUntil([&] { return bm.UIc->MS_AnimeLastCheck(); }, 600));
+    ASSERT_TRUE(share->PanelOpen());
+    b.Frame(false, elsewhere);
+    b.Frame(true, elsewhere);  // on the panel: still the battle
+    EXPECT_FALSE(SceneLoaded(b, "DemoMain"));
+    const Vec3 onClose =
+        b.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>()->CloseButton->transform.position();
+    b.Frame(false, onClose);
+    b.Frame(true, onClose);
+    b.Frame(false, onClose);
+    EXPECT_FALSE(share->PanelOpen());
+    EXPECT_FALSE(SceneLoaded(b, "DemoMain"));
+    b.Frame(true, elsewhere);
+    EXPECT_TRUE(SceneLoaded(b, "DemoMain"));
+    EXPECT_EQ(b.Events("share").size(), 1u);
   }
 }
 

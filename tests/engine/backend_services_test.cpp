@@ -61,7 +61,7 @@ class BackendServices : public ::testing::Test {
 TEST_F(BackendServices, ReportsUrlsSharesAndAnalytics) {
   DesktopServices s = Make("zh-Hant");
   EXPECT_EQ(s.systemLanguage(), SystemLanguage::ChineseTraditional);
-  EXPECT_TRUE(s.OpenURL("mailto:team@example.com"));
+  EXPECT_FALSE(s.OpenURL("mailto:team@example.com"));  // a headless run opens nothing
   s.Share("I won!", "https://example.com/orvelle", dir_.string() + "/image.png");
   s.Analytics("level_complete", 3);
 
@@ -69,9 +69,9 @@ TEST_F(BackendServices, ReportsUrlsSharesAndAnalytics) {
   EXPECT_EQ(traces_[0], (nlohmann::json{{"event", "url"}, {"url", "mailto:team@example.com"}}));
   EXPECT_EQ(traces_[1], (nlohmann::json{{"event", "share"}, {"text", "I won!"}, {"image", dir_.string() + "/image.png"}}));
   EXPECT_EQ(traces_[2], (nlohmann::json{{"event", "analytics"}, {"kind", "level_complete"}, {"level", 3}}));
-  EXPECT_TRUE(Logged("OpenURL (headless): mailto:team@example.com"));
+  EXPECT_TRUE(Logged("OpenURL (headless): not opened: mailto:team@example.com"));
   EXPECT_TRUE(Logged("Analytics level_complete level 3"));
-  EXPECT_EQ(video_->clipboardText(), "I won! https://example.com/orvelle");
+  EXPECT_EQ(video_->clipboardText(), "") << "sharing leaves the clipboard alone; the share panel copies on request";
 }
 
 TEST_F(BackendServices, DataFolderScreenshotsAndDeviceFacts) {

@@ -65,6 +65,10 @@ constexpr std::array<std::string_view, ScriptDataSystemCV::kSlotCount> kSystemKe
     "roll05",  "roll06",   "roll07",   "roll08",   "roll09",  "roll10",  "roll11",  "roll12",  "name01",
     "name02",  "name03",   "name04",   "name05",   "name06",  "name07",  "name08",  "name09",  "name10",
     "name11",  "sys11",    "sys15",    "sys16",    "sys17",   "sys18",   "sys19",   "hashtag", "policy",
+    // The desktop's share and mail panels.
+    "share_head", "share_copy", "share_save", "share_folder", "share_copied", "share_saved", "share_unsaved",
+    "share_opened", "share_unopened", "mail_head", "mail_intro", "mail_to", "mail_subject", "mail_noaddr",
+    "mail_copy", "mail_copied", "mail_close",
 };
 
 int g_testLanguage = kEn;

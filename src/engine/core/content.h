@@ -35,6 +35,9 @@ class Content {
   const AudioClip* Sound(const std::string& name);
   const FontAsset* Font(const std::string& name);
   bool SpriteExists(const std::string& path) const;
+  // links.json, read and checked once; no file means no links. Throws ContentError
+  // naming the file and field of a value that is not an address or a web link.
+  const PublisherLinks& Links();
 
   std::vector<std::string> SceneNames() const;
   std::vector<std::string> TemplateNames() const;
@@ -69,6 +72,7 @@ class Content {
   std::map<std::string, std::shared_ptr<const AudioClip>> sounds_;
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
+  std::unique_ptr<PublisherLinks> links_;
 };
 
 }  // namespace orv

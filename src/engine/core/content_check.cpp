@@ -27,6 +27,7 @@ bool CheckContent(Engine& engine, std::string& report) {
   size_t scenes = 0, templates = 0, controllers = 0, sounds = 0;
   try {
     if (!CheckFonts(content, report)) return false;
+    content.Links();
     for (const std::string& name : content.ControllerNames()) {
       content.Controller(name);
       ++controllers;

@@ -207,7 +207,10 @@ void Engine::WriteTrace(const nlohmann::json& line) {
   if (std::fwrite(text.data(), 1, text.size(), trace_) != text.size()) TraceFailed(errno);
 }
 
-void Engine::Boot() { world_->BootScene(options_.firstScene); }
+void Engine::Boot() {
+  content_->Links();  // a broken links.json is a start-up error, not one at the first mail
+  world_->BootScene(options_.firstScene);
+}
 
 bool Engine::Frame() {
   EngineWorld& w = *world_;

@@ -46,6 +46,7 @@ class EngineWorld : public World {
   Camera* mainCamera() const override;
   EventSystem* eventSystem() const override;
   TextMetrics& textMetrics() override { return metrics_; }
+  const PublisherLinks& links() override { return content_.Links(); }
   void Log(const std::string& line) override;
   void Trace(const std::string& event, nlohmann::json fields) override;
 

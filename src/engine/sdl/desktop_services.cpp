@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "engine/sdl/safe_file.h"
+
+#include "engine/sdl/desktop_programs.h"
+#include "engine/sdl/safe_save.h"
 
 namespace orv {
 namespace {
@@ -209,13 +214,18 @@ void DesktopServices::Trace(const std::string& event, nlohmann::json fields) con
 bool DesktopServices::OpenURL(const std::string& url) {
   Trace("url", {{"url", url}});
   if (headless_) {
-    Log("OpenURL (headless): " + url);
-    return true;
+    // No desktop to hand it to: the caller shows what it would have opened instead.
+    Log("OpenURL (headless): not opened: " + url);
+    return false;
   }
   // SDL_OpenURL starts xdg-open detached and reports success whatever happens next, so
-  // the one failure we can see is having no opener at all.
+  // the failures we can see are having no opener at all, or no mail application.
   if (!OnPath("xdg-open")) {
     Log("OpenURL: xdg-open is not installed, cannot open " + url);
+    return false;
+  }
+  if (url.rfind("mailto:", 0) == 0 && !HasMailApplication()) {
+    Log("OpenURL: no mail application is set up for mailto: links, cannot open " + url);
     return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
@@ -224,6 +234,103 @@ bool DesktopServices::OpenURL(const std::string& url) {
   }
   Log("OpenURL: handed " + url + " to xdg-open");
   return true;
+}
+
+bool DesktopServices::HasMailApplication() const {
+  ProgramAnswer answer = AskProgram({"xdg-mime", "query", "default", "x-scheme-handler/mailto"}, 3000);
+  if (!answer.ran || answer.timedOut) return true;  // cannot tell: let xdg-open try
+  return !Trim(answer.out).empty();
+}
+
+namespace {
+
+// file:// URL of a path: every byte but the unreserved ones and "/" percent-encoded.
+std::string FileUrl(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char ch : path) {
+    auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += ch;
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0xF];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+bool DesktopServices::OpenFolder(const std::string& path) {
+  Trace("open_folder", {{"path", path}});
+  if (headless_) {
+    Log("OpenFolder (headless): not opened: " + path);
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    Log("OpenFolder: no folder " + path);
+    return false;
+  }
+  if (!OnPath("xdg-open")) {
+    Log("OpenFolder: xdg-open is not installed, cannot open " + path);
+    return false;
+  }
+  if (SDL_OpenURL(FileUrl(path).c_str()) != 0) {
+    Log("OpenFolder: cannot open " + path + ": " + SDL_GetError());
+    return false;
+  }
+  Log("OpenFolder: handed " + path + " to xdg-open");
+  return true;
+}
+
+std::string PictureFileName(const std::tm& when, int n) {
+  char name[96];
+  std::snprintf(name, sizeof name, "Orvelle %04d-%02d-%02d %02d.%02d.%02d", when.tm_year + 1900, when.tm_mon + 1,
+                when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+  std::string out = name;
+  if (n > 1) out += " (" + std::to_string(n) + ")";
+  return out + ".png";
+}
+
+std::string DesktopServices::PicturesFolder() const {
+  if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && *dir) return dir;
+  if (headless_) return "";
+  const char* home = std::getenv("HOME");
+  std::string homeDir = home ? home : "";
+  while (homeDir.size() > 1 && homeDir.back() == '/') homeDir.pop_back();
+  ProgramAnswer answer = AskProgram({"xdg-user-dir", "PICTURES"}, 3000);
+  std::string dir = Trim(answer.out);
+  // xdg-user-dir answers the home folder itself when no pictures folder is set up.
+  if (answer.ran && answer.status == 0 && !dir.empty() && dir[0] == '/' && dir != homeDir) return dir;
+  if (!homeDir.empty()) return homeDir + "/Pictures";
+  return "";
+}
+
+std::string DesktopServices::SaveToPictures(const std::string& imagePath) {
+  std::string folder = PicturesFolder();
+  std::string saved, why;
+  if (folder.empty()) {
+    why = headless_ ? "a headless run saves only into $XDG_PICTURES_DIR" : "no pictures folder (no HOME)";
+  } else {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+      why = "cannot create " + folder + ": " + ec.message();
+    } else {
+      // A headless run is repeatable, so its pictures carry a fixed date.
+      std::time_t now = headless_ ? 0 : std::time(nullptr);
+      std::tm when{};
+      if (headless_) gmtime_r(&now, &when);
+      else localtime_r(&now, &when);
+      saved = CopyFileNoReplace(imagePath, folder, [&when](int n) { return PictureFileName(when, n); }, why);
+    }
+  }
+  Trace("save_picture", {{"image", imagePath}, {"file", saved}});
+  Log(saved.empty() ? "SaveToPictures: cannot save " + imagePath + ": " + why : "SaveToPictures: saved " + saved);
+  return saved;
 }
 
 bool DesktopServices::FileExists(const std::string& path) const {
@@ -252,16 +359,14 @@ void DesktopServices::CaptureScreenshot(const std::string& fileName) {
 }
 
 void DesktopServices::SetClipboardText(const std::string& text) {
+  Trace("clipboard", {{"text", text}});
   if (video_) video_->SetClipboardText(text);
 }
 
 void DesktopServices::Share(const std::string& text, const std::string& link, const std::string& imagePath) {
   Trace("share", {{"text", text}, {"image", EscapeInvalidUtf8(imagePath)}});
+  // The game's own share panel is the desktop's share sheet: it copies and saves on request.
   Log("Share: \"" + text + "\" link " + (link.empty() ? "(none)" : link) + " image " + EscapeInvalidUtf8(imagePath));
-  // The clipboard is the desktop's share sheet: what is pasted should carry the link.
-  std::string clip = text;
-  if (!link.empty() && text.find(link) == std::string::npos) clip += (clip.empty() ? "" : " ") + link;
-  SetClipboardText(clip);
 }
 
 void DesktopServices::Analytics(const std::string& kind, int level) {

@@ -1,6 +1,7 @@
 #pragma once
 // The machine around the game on a desktop (and in headless runs): system facts, files,
 // URLs, the share sheet and analytics, which here go to the diagnostic log and the trace.
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ class DesktopServices : public Services {
   std::string appVersion() const override;
   std::string deviceUniqueIdentifier() const override { return deviceId_; }
   bool OpenURL(const std::string& url) override;
+  bool OpenFolder(const std::string& path) override;
+  std::string SaveToPictures(const std::string& imagePath) override;
   // $XDG_DATA_HOME/Orvelle or ~/.local/share/Orvelle (made 0700); ORVELLE_DATA_DIR
   // stands in for it (tests). Without a home, a private folder made for this run with
   // mkdtemp and removed at the end; "" when not even that can be made.
@@ -41,6 +44,11 @@ class DesktopServices : public Services {
   void Analytics(const std::string& kind, int level) override;
 
  private:
+  // $XDG_PICTURES_DIR, else what xdg-user-dir answers, else ~/Pictures; a headless run
+  // takes only $XDG_PICTURES_DIR (a folder its caller chose). "" when there is none.
+  std::string PicturesFolder() const;
+  // Whether the desktop names an application for mailto: links (true when it cannot tell).
+  bool HasMailApplication() const;
   void Log(const std::string& line) const;
   void Trace(const std::string& event, nlohmann::json fields) const;
 
@@ -54,5 +62,8 @@ class DesktopServices : public Services {
   mutable bool dataPathResolved_ = false;
   mutable std::string privateFolder_;  // made for this run, removed with us
 };
+
+// "Orvelle 2026-12-25 14.03.05.png"; the n-th choice for n > 1 adds " (n)" before ".png".
+std::string PictureFileName(const std::tm& when, int n);
 
 }  // namespace orv
