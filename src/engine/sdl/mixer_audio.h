@@ -5,7 +5,8 @@
 // where they are, never copied: a clip must stay alive and unchanged while a voice plays
 // it. Stop() and the backend's destruction release it at once. The engine keeps its
 // content (every clip) longer than its audio backend, and replacing a clip's samples
-// between plays is fine: the next Play() sees the new buffer.
+// between plays is fine: the next Play() sees the new buffer. Streamed clips (music) are
+// read from their Ogg file as they play, one at a time: starting another replaces it.
 #include <memory>
 #include <string>
 
