@@ -5,7 +5,7 @@
 //
 // Loops are rendered seamless: the looping part is played twice in a row and the file
 // keeps the second start, so the notes and reverb still ringing from the end are already
-// sounding where the loop comes round. The stream's LOOPSTART / LOOPLENGTH comments
+// sounding where the loop comes round; its last second fades into the first pass. The stream's LOOPSTART / LOOPLENGTH comments
 // (SDL2_mixer reads them) mark that part to the sample.
 //
 //   music_render [--soundfont FILE] [--quality Q] [--content DIR] [NAME ...]
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "audio_measure.h"
+#include "engine/core/audio_measure.h"
 #include "music_source.h"
 #include "ogg_io.h"
 
@@ -42,6 +42,7 @@ constexpr double kMaxTail = 6.0;      // seconds a piece played once may ring on
 
 struct MidiEvent {
   double seconds = 0;
+  int64_t frame = -1;  // where it plays in the performance, in samples
   int order = 0;  // within one instant: setup, then note-offs, then note-ons
   uint8_t status = 0, a = 0, b = 0;
 };
@@ -146,7 +147,7 @@ bool ParseMidi(const std::vector<uint8_t>& d, Song& song, std::string& error) {
     if (e.tempo) perTick = e.tempo / 1e6 / ppq;
     else if (e.marker == 1) song.loopStart = seconds;
     else if (e.marker == 2) song.end = seconds;
-    else if (e.status) song.events.push_back({seconds, e.order, e.status, e.a, e.b});
+    else if (e.status) song.events.push_back({seconds, -1, e.order, e.status, e.a, e.b});
   }
   if (song.end < 0) {
     error = "no \"end\" marker";
@@ -193,9 +194,9 @@ std::vector<float> Perform(const std::string& soundfont, const std::vector<MidiE
     std::vector<float> left(total), right(total);
     size_t next = 0, at = 0;
     while (at < total) {
-      while (next < events.size() && size_t(std::llround(events[next].seconds * kRate)) <= at) Send(synth, events[next++]);
+      while (next < events.size() && size_t(events[next].frame) <= at) Send(synth, events[next++]);
       size_t until = total;
-      if (next < events.size()) until = std::min(total, size_t(std::llround(events[next].seconds * kRate)));
+      if (next < events.size()) until = std::min(total, size_t(events[next].frame));
       const int n = int(std::min<size_t>(until - at, 64));
       fluid_synth_write_float(synth, n, left.data(), int(at), 1, right.data(), int(at), 1);
       at += size_t(n);
@@ -254,25 +255,35 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
   std::vector<MidiEvent> performance;
   double length = 0;
   size_t loopStart = 0, loopLength = 0;
+  auto frameOf = [](double seconds) { return int64_t(std::llround(seconds * kRate)); };
   for (auto& e : song.events)
-    if (e.seconds < song.end || (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.b == 0))
+    if (e.seconds < song.end || (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.b == 0)) {
       performance.push_back(e);
+      performance.back().frame = frameOf(e.seconds);
+    }
   if (loops) {
+    // FluidSynth starts a note at the next 64-sample block of its own, so the second pass
+    // is moved by a whole number of blocks: its notes then fall on the same place in the
+    // block as the first pass's, and the two passes match sample for sample once the
+    // first one's tails have died. The loop is at most 0.7 ms off the written tempo.
+    constexpr int64_t kBlock = 64;
+    const int64_t span = std::max<int64_t>(kBlock, (frameOf(song.end - song.loopStart) + kBlock / 2) / kBlock * kBlock);
     // Again from the loop's start, for kLoopLead seconds, then every note let go.
-    const double span = song.end - song.loopStart;
     for (auto& e : song.events)
-      if (e.seconds >= song.loopStart && e.seconds < song.loopStart + kLoopLead)
-        performance.push_back({e.seconds + span, e.order, e.status, e.a, e.b});
-    for (int ch = 0; ch < 16; ++ch)
-      performance.push_back({song.end + kLoopLead, 1, uint8_t(0xB0 | ch), 123, 0});
-    length = song.end + kLoopLead;
-    loopStart = size_t(std::llround((song.loopStart + kLoopLead) * kRate));
-    loopLength = size_t(std::llround(span * kRate));
+      if (e.seconds >= song.loopStart && e.seconds < song.loopStart + kLoopLead) {
+        performance.push_back(e);
+        performance.back().frame = frameOf(e.seconds) + span;
+      }
+    const int64_t start = frameOf(song.loopStart) + frameOf(kLoopLead);
+    for (int ch = 0; ch < 16; ++ch) performance.push_back({0, start + span, 1, uint8_t(0xB0 | ch), 123, 0});
+    loopStart = size_t(start);
+    loopLength = size_t(span);
+    length = double(start + span) / kRate;
   } else {
     length = song.end + kMaxTail;
   }
   std::stable_sort(performance.begin(), performance.end(), [](const MidiEvent& x, const MidiEvent& y) {
-    return x.seconds != y.seconds ? x.seconds < y.seconds : x.order < y.order;
+    return x.frame != y.frame ? x.frame < y.frame : x.order < y.order;
   });
   std::vector<float> pcm = Perform(soundfont, performance, length, error);
   if (pcm.empty()) {
@@ -281,6 +292,16 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
   }
   if (loops) {
     pcm.resize(loopStart + loopLength);
+    // The reverb's delay lines are modulated and never run the same twice, so the two
+    // passes still differ a little under the notes: over the loop's last second, fade
+    // from the second pass to the first pass at the same point of the music. The stream
+    // then reaches the loop's end sounding exactly as it did when it reached LOOPSTART.
+    const size_t fade = std::min<size_t>(kRate, loopStart);
+    for (size_t i = 0; i < fade; ++i) {
+      const float w = float(i + 1) / float(fade);
+      const size_t to = loopStart + loopLength - fade + i, from = loopStart - fade + i;
+      pcm[to] = (1 - w) * pcm[to] + w * pcm[from];
+    }
   } else {
     // Ring on past the end until the tail is 60 dB down, then fade the last 50 ms.
     size_t last = size_t(song.end * kRate);

@@ -48,7 +48,8 @@
 // Levels: the mix is scaled so its loudest 0.4 s (the whole clip when shorter), with
 // the lowest frequencies discounted, has the RMS of "level"; a look-ahead limiter then
 // holds every peak at or below -1 dBFS, taking at most 6 dB off (a clip that would need
-// more stays quieter instead). Loops wrap: tails of notes that run past the end sound at
+// more stays quieter instead), and where the true peak (between samples, 4x oversampled)
+// still passes -1 dBFS the whole clip is turned down to it. Loops wrap: tails of notes that run past the end sound at
 // the start and the limiter's gain goes round too, so the seam is like any other sample.
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "audio_measure.h"
+#include "engine/core/audio_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,11 +55,12 @@ double IntegratedLoudness(const std::vector<float>& samples, int rate) {
   KWeighting(rate, shelf, highPass);
   const size_t step = size_t(rate) / 10;  // 100 ms: a quarter of a block
   std::vector<double> quarters;          // mean square of each 100 ms
-  double sum = 0;
+  double sum = 0, all = 0;
   size_t n = 0;
   for (float s : samples) {
     const double y = highPass.Step(shelf.Step(s));
     sum += y * y;
+    all += y * y;
     if (++n == step) {
       quarters.push_back(sum / double(step));
       sum = 0;
@@ -69,11 +70,8 @@ double IntegratedLoudness(const std::vector<float>& samples, int rate) {
   std::vector<double> blocks;
   for (size_t i = 3; i < quarters.size(); ++i)
     blocks.push_back((quarters[i] + quarters[i - 1] + quarters[i - 2] + quarters[i - 3]) / 4.0);
-  if (blocks.empty() && !quarters.empty()) {  // shorter than a block: one block of all of it
-    double all = 0;
-    for (double q : quarters) all += q;
-    blocks.push_back(all / double(quarters.size()));
-  }
+  // Shorter than a block (a click, a tick): the whole clip is the one block.
+  if (blocks.empty() && !samples.empty()) blocks.push_back(all / double(samples.size()));
   auto loudness = [](double meanSquare) { return -0.691 + 10.0 * std::log10(std::max(meanSquare, 1e-20)); };
   auto gatedMean = [&](double gate) {
     double total = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Level measurements for the sound tools and tests: the figures a mastering engineer
+// Level measurements for the synthesiser, the sound tools and tests: the figures a mastering engineer
 // reads off a meter, computed the way ITU-R BS.1770-4 and EBU R 128 define them.
 #include <cstddef>
 #include <cstdint>
