@@ -359,7 +359,7 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
 int main(int argc, char** argv) {
   std::string soundfont = orv::kMusicSoundFont;
   std::string content = ORVELLE_SOURCE_CONTENT_DIR;
-  float quality = 0.2f;
+  float quality = 0.1f;  // about 56 kbit/s mono: the nine pieces fit in 4 MB
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

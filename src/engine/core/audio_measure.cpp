@@ -89,7 +89,7 @@ double IntegratedLoudness(const std::vector<float>& samples, int rate) {
   return relative > 0 ? loudness(relative) : -200.0;
 }
 
-double TruePeak(const std::vector<float>& samples) {
+double TruePeak(const std::vector<float>& samples, double floor) {
   // 4 phases x 12 taps of a Kaiser-windowed sinc (beta 8): passband flat to 20 kHz at
   // 44.1 kHz within 0.1 dB, the accuracy the standard's annex asks for.
   constexpr int kPhases = 4, kTaps = 12;
@@ -116,7 +116,9 @@ double TruePeak(const std::vector<float>& samples) {
   }();
   double peak = SamplePeak(samples);
   const long n = long(samples.size());
-  for (long i = 0; i < n; ++i)
+  for (long i = 0; i < n; ++i) {
+    if (floor > 0 && std::abs(samples[size_t(i)]) < floor && (i + 1 >= n || std::abs(samples[size_t(i + 1)]) < floor))
+      continue;
     for (int p = 1; p < kPhases; ++p) {
       double acc = 0;
       for (int t = 0; t < kTaps; ++t) {
@@ -125,6 +127,7 @@ double TruePeak(const std::vector<float>& samples) {
       }
       peak = std::max(peak, std::abs(acc));
     }
+  }
   return peak;
 }
 

@@ -14,8 +14,10 @@ double IntegratedLoudness(const std::vector<float>& samples, int rate);
 
 // Largest absolute value of the signal upsampled 4x (a 48-tap interpolator per the
 // standard's annex), in linear full scale: catches the peaks between samples that a
-// DAC or a resampler reconstructs.
-double TruePeak(const std::vector<float>& samples);
+// DAC or a resampler reconstructs. With a `floor`, only the stretches next to a sample
+// at or above it are looked at: much faster, and exact wherever a peak could pass a
+// ceiling twice the floor (band-limited audio does not overshoot its samples by 6 dB).
+double TruePeak(const std::vector<float>& samples, double floor = 0);
 
 // Sample peak, linear.
 double SamplePeak(const std::vector<float>& samples);

@@ -1171,7 +1171,8 @@ void Render(const Clip& clip, AudioClip& out) {
   }
   // The limiter sees samples; a bright attack can still peak higher between them, where
   // a DAC or resampler puts it back. Bring the true peak under the ceiling too.
-  const double truePeak = audio::TruePeak(audio::ToFloat(out.samples.data(), out.samples.size()));
+  const double truePeak =
+      audio::TruePeak(audio::ToFloat(out.samples.data(), out.samples.size()), kSynthPeakCeiling / 2);
   if (truePeak * 32768.0 / 32767.0 > kSynthPeakCeiling) {
     const double k = kSynthPeakCeiling / (truePeak * 32768.0 / 32767.0) * 0.998;
     for (int16_t& s : out.samples) s = int16_t(std::lround(double(s) * k));

@@ -1,6 +1,8 @@
 #pragma once
-// The game's synthesiser: every music piece and sound effect is note and envelope data
-// in content/sound/<name>.json, rendered once at load into a mono 44.1 kHz clip.
+// The game's synthesiser: every sound effect is note and envelope data in
+// content/sound/<name>.json, rendered once at load into a mono 44.1 kHz clip. (Music uses
+// the same note format in content/sound/music/, but is played through FluidSynth at
+// composing time and shipped as Ogg streams: see content/sound/music/compose.py.)
 //
 // A clip document (JSON, // comments allowed):
 //
