@@ -38,6 +38,6 @@ run() {  # name, then the game's options
 echo
 echo "Output of whole runs on the disk audio driver (16-bit mono, 44.1 kHz):"
 run stage1-won --frames 1300
-run stage1-lost --autoplay-lose 1 --frames 1500
+run stage1-lost --autoplay-lose 1 --frames 5000  # she loses slowly: about 80 s
 "$report" --raw "$tmp/stage1-won.raw" --raw "$tmp/stage1-lost.raw" || status=1
 exit $status
