@@ -18,12 +18,12 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kBufferFrames = 1024;  // 23 ms at 44.1 kHz
 
-// Every voice is mixed 6 dB down and the mix brought back up by a limiter after it
-// (PostMix): overlapping slaps over the music may then sum past full scale inside the
-// mixer without clipping, and the limiter holds the output at -1 dBFS.
+// Every voice is mixed 6 dB down and the mix brought back up by the output limiter
+// after it (PostMix): overlapping slaps over the music may then sum past full scale
+// inside the mixer without clipping.
 constexpr int kMixVolume = MIX_MAX_VOLUME / 2;
 constexpr float kOutputCeiling = 0.891f * 32767.0f;  // -1 dBFS
-constexpr float kLimiterRelease = 0.9995f;         // per sample: back to unity in ~50 ms
+constexpr float kLimiterRelease = 0.9995f;         // per sample: recovers with a 45 ms time constant
 
 class MixerAudio : public AudioBackend {
  public:
@@ -119,16 +119,8 @@ class MixerAudio : public AudioBackend {
   // recover smoothly. Nothing reaches full scale.
   static void PostMix(void* self, Uint8* stream, int len) {
     auto* audio = static_cast<MixerAudio*>(self);
-    auto* s = reinterpret_cast<int16_t*>(stream);
-    const int count = len / int(sizeof(int16_t));
-    float gain = audio->limiterGain_;
-    for (int i = 0; i < count; ++i) {
-      const float x = 2.0f * float(s[i]);
-      gain = std::min(1.0f, 1.0f - (1.0f - gain) * kLimiterRelease);
-      if (std::abs(x) * gain > kOutputCeiling) gain = kOutputCeiling / std::abs(x);
-      s[i] = int16_t(std::lround(x * gain));
-    }
-    audio->limiterGain_ = gain;
+    audio->limiterGain_ =
+        ApplyOutputLimiter(reinterpret_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t), audio->limiterGain_);
   }
 
   // What a chunk was made from. A clip whose samples were replaced since gets a new
@@ -171,6 +163,16 @@ class MixerAudio : public AudioBackend {
 };
 
 }  // namespace
+
+float ApplyOutputLimiter(int16_t* samples, size_t count, float gain) {
+  for (size_t i = 0; i < count; ++i) {
+    const float x = 2.0f * float(samples[i]);
+    gain = std::min(1.0f, 1.0f - (1.0f - gain) * kLimiterRelease);
+    if (std::abs(x) * gain > kOutputCeiling) gain = kOutputCeiling / std::abs(x);
+    samples[i] = int16_t(std::lround(x * gain));
+  }
+  return gain;
+}
 
 std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
