@@ -311,6 +311,11 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
     const size_t fade = std::min<size_t>(pcm.size(), kRate / 20);
     for (size_t i = 0; i < fade; ++i) pcm[pcm.size() - 1 - i] *= float(i) / float(fade);
   }
+  // How closely what plays into the loop's end matches what played into its start.
+  double seam = 0;
+  if (loops)
+    for (size_t i = 1; i <= std::min<size_t>(kRate / 50, loopStart); ++i)
+      seam = std::max(seam, double(std::abs(pcm[loopStart + loopLength - i] - pcm[loopStart - i])));
   // Loudness of what repeats (the whole piece when played once).
   std::vector<float> body(pcm.begin() + long(loopStart), pcm.end());
   const double before = IntegratedLoudness(body, kRate);
@@ -345,12 +350,13 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
     std::fprintf(stderr, "music_render: %s: cannot write\n", outPath.c_str());
     return false;
   }
-  std::printf("%-18s %6.1f s  loop %s  %.1f LUFS -> %.1f LUFS, true peak %.2f dBFS, %zu kB\n",
+  std::printf("%-18s %6.1f s  loop %s  %.1f LUFS -> %.1f LUFS, true peak %.2f dBFS, %zu kB%s\n",
               midiPath.stem().c_str(), double(decoded.samples.size()) / kRate,
               loops ? (std::to_string(double(loopStart) / kRate).substr(0, 5) + "+" +
                        std::to_string(double(loopLength) / kRate).substr(0, 5) + " s").c_str()
                     : "none",
-              before, IntegratedLoudness(decoded.samples, kRate), ToDb(TruePeak(decoded.samples)), ogg.size() / 1024);
+              before, IntegratedLoudness(decoded.samples, kRate), ToDb(TruePeak(decoded.samples)), ogg.size() / 1024,
+              loops ? (", seam " + std::to_string(int(std::lround(ToDb(seam * gain)))) + " dB before coding").c_str() : "");
   return true;
 }
 

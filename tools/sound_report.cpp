@@ -9,10 +9,12 @@
 //   seam           for a loop: the largest difference between the 20 ms before the loop's
 //                  end and the 20 ms before its start, dB below full scale. The stream
 //                  repeats LOOPSTART..LOOPSTART+LOOPLENGTH, so what plays into the jump
-//                  should be what played into LOOPSTART the first time: the lower, the
-//                  more seamless (-60 dB and below cannot be heard over music)
-//   step           the sample-to-sample jump across the seam, dB, beside the piece's
-//                  99.9th-percentile jump: a click would stand out above it
+//                  should be what played into LOOPSTART the first time. Both stretches
+//                  carry their own Vorbis coding noise, which sets the floor (about -25 to
+//                  -45 dB at 56 kbit/s); music_render prints the figure before coding
+//   jump           the loop seam's jump: how far the first sample after it lands from the
+//                  line through the last two before it, dB, beside the same figure at the
+//                  99.9th percentile of the whole piece (a click would stand out above it)
 //   full scale     16-bit samples at +-32767 (clipping)
 //   centroid, >5k  spectral centroid in Hz and the share of energy above 5 kHz
 //
@@ -84,11 +86,16 @@ Row Measure(const std::string& name, const std::string& kind, const std::vector<
     for (size_t i = 1; i <= window; ++i) diff = std::max(diff, double(std::abs(x[end - i] - x[loopStart - i])));
     std::snprintf(text, sizeof text, "%.1f", ToDb(diff));
     r.seam = text;
-    std::vector<float> steps(x.size() - 1);
-    for (size_t i = 1; i < x.size(); ++i) steps[i - 1] = std::abs(x[i] - x[i - 1]);
-    std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 999 / 1000), steps.end());
-    const double typical = steps[steps.size() * 999 / 1000];
-    std::snprintf(text, sizeof text, "%.1f/%.1f", ToDb(std::abs(x[loopStart] - x[end - 1])), ToDb(typical));
+    // How far the sample after the jump lands from where the wave was heading (a straight
+    // line through the last two), beside the same miss at the 99.9th percentile of every
+    // sample of the piece: a click stands out above it.
+    auto miss = [&](size_t next, size_t at) { return std::abs(x[next] - (2 * x[at] - x[at - 1])); };
+    std::vector<float> misses;
+    misses.reserve(x.size());
+    for (size_t i = 2; i < x.size(); ++i) misses.push_back(miss(i, i - 1));
+    std::nth_element(misses.begin(), misses.begin() + long(misses.size() * 999 / 1000), misses.end());
+    const double typical = misses[misses.size() * 999 / 1000];
+    std::snprintf(text, sizeof text, "%.1f/%.1f", ToDb(miss(loopStart, end - 1)), ToDb(typical));
     r.step = text;
   } else {
     r.lufs = IntegratedLoudness(x, kRate);
@@ -136,7 +143,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%-20s %-6s %7s  %-14s %7s %7s  %7s %-13s %6s %7s %7s\n", "clip", "kind", "seconds", "loop (s)",
-              "TP dBFS", "LUFS", "seam dB", "step/p99.9", "fullsc", "cent Hz", ">5 kHz");
+              "TP dBFS", "LUFS", "seam dB", "jump/p99.9", "fullsc", "cent Hz", ">5 kHz");
   bool ok = true;
   if (raws.empty()) {
     std::vector<fs::path> files;
