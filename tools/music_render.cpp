@@ -302,6 +302,10 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
       const size_t to = loopStart + loopLength - fade + i, from = loopStart - fade + i;
       pcm[to] = (1 - w) * pcm[to] + w * pcm[from];
     }
+    // Half a second more after the loop's end, as it goes on after the jump: the last
+    // block of a Vorbis stream is coded less cleanly, and the loop never plays it.
+    const size_t more = std::min<size_t>(kRate / 2, loopLength);
+    for (size_t i = 0; i < more; ++i) pcm.push_back(pcm[loopStart + i]);
   } else {
     // Ring on past the end until the tail is 60 dB down, then fade the last 50 ms.
     size_t last = size_t(song.end * kRate);
@@ -317,7 +321,7 @@ bool RenderOne(const fs::path& midiPath, const fs::path& outPath, const std::str
     for (size_t i = 1; i <= std::min<size_t>(kRate / 50, loopStart); ++i)
       seam = std::max(seam, double(std::abs(pcm[loopStart + loopLength - i] - pcm[loopStart - i])));
   // Loudness of what repeats (the whole piece when played once).
-  std::vector<float> body(pcm.begin() + long(loopStart), pcm.end());
+  std::vector<float> body(pcm.begin() + long(loopStart), loops ? pcm.begin() + long(loopStart + loopLength) : pcm.end());
   const double before = IntegratedLoudness(body, kRate);
   const double gain = std::pow(10.0, (kTargetLufs - before) / 20.0);
   for (auto& s : pcm) s = float(s * gain);
