@@ -1,11 +1,13 @@
-// Rendering the authored music, start to finish, as the content loader does: the
-// longest pieces are about a minute, and each must render in well under 100 ms.
+// Loading sound as the content loader does: effects are synthesised start to finish
+// (the longest is a few seconds); music is a stream, and loading it only reads its
+// header for the length, so a run without a sound device never decodes it.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
 
 namespace {
@@ -17,7 +19,7 @@ nlohmann::json LoadDoc(const std::string& name) {
   return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
 }
 
-void BM_SynthesizeMusic(benchmark::State& state, const std::string& name) {
+void BM_SynthesizeEffect(benchmark::State& state, const std::string& name) {
   const nlohmann::json doc = LoadDoc(name);
   orv::AudioClip clip;
   std::string error;
@@ -34,13 +36,23 @@ void BM_SynthesizeMusic(benchmark::State& state, const std::string& name) {
       benchmark::Counter(clip.length(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, staffroll, std::string("bgm_staffroll"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, battle, std::string("bgm_battle"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, title, std::string("bgm_title"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeMusic, slap, std::string("se_slap_critical"))
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SynthesizeEffect, lose, std::string("se_lose"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SynthesizeEffect, rush, std::string("se_rush"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SynthesizeEffect, slap, std::string("se_slap_critical"))->Unit(benchmark::kMicrosecond);
+
+void BM_MusicStreamLength(benchmark::State& state) {
+  const std::string file = std::string(ORVELLE_SOURCE_CONTENT_DIR) + "/sound/bgm_battle.ogg";
+  orv::OggStreamInfo info;
+  std::string error;
+  for (auto _ : state) {
+    if (!orv::ReadOggStreamInfo(file, info, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(info.frames);
+  }
+  state.counters["audio_s"] = double(info.frames) / info.rate;
+}
+BENCHMARK(BM_MusicStreamLength)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

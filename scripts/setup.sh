@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvelle builds with (as root), or says which line to run.
 set -euo pipefail
+# libsdl2-mixer-dev brings the Ogg Vorbis decoder the music streams through. The sound
+# tools (tools/: the music renderer, the sound report) and their tests add FluidSynth,
+# the Vorbis encoder, python3 (content/sound/music/compose.py writes the MIDI files) and
+# the General MIDI SoundFont the music is rendered with.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev)
+  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev
+  libfluidsynth-dev libvorbis-dev python3 musescore-general-soundfont-small)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

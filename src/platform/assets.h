@@ -75,12 +75,21 @@ struct AnimatorController {
   }
 };
 
-// Mono 16-bit PCM at 44.1 kHz, made by the synthesiser from content data.
+// A sound: either mono 16-bit PCM at 44.1 kHz made by the synthesiser from content data
+// (effects), or an Ogg Vorbis stream on disk that the backend decodes as it plays
+// (music): then `samples` stays empty and the length comes from the stream's header,
+// so a run without a sound device never decodes it.
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
   int sampleRate = 44100;
-  float length() const { return sampleRate ? float(samples.size()) / float(sampleRate) : 0.f; }
+  std::string streamFile;     // the Ogg file, for a streamed clip
+  double streamSeconds = 0;   // its length
+  bool streamed() const { return !streamFile.empty(); }
+  float length() const {
+    if (streamed()) return float(streamSeconds);
+    return sampleRate ? float(samples.size()) / float(sampleRate) : 0.f;
+  }
 };
 
 // A font face: a file and the face index inside a collection (.ttc).

@@ -41,15 +41,19 @@ TEST(WindowLifecycle, ResizeMinimiseFocusAndCloseAreSafeAndMusicPausesWhileHidde
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(engine->Frame());  // the title's music starts
   SDL_Window* w = GameWindow();
   ASSERT_NE(w, nullptr);
-  int playingBefore = Mix_Playing(-1);
+  // The music streams (SDL2_mixer's music slot); effects play on its channels.
+  ASSERT_TRUE(Mix_PlayingMusic()) << "the title's music should be playing";
+  const int effectsBefore = Mix_Playing(-1);
 
   PushWindowEvent(w, SDL_WINDOWEVENT_MINIMIZED);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine->Frame());
-  ASSERT_GT(playingBefore, 0) << "the title's music should be playing";
-  EXPECT_EQ(Mix_Paused(-1), playingBefore) << "music plays on in a minimised window";
+  EXPECT_TRUE(Mix_PausedMusic()) << "music plays on in a minimised window";
+  EXPECT_EQ(Mix_Paused(-1), effectsBefore) << "effects play on in a minimised window";
   PushWindowEvent(w, SDL_WINDOWEVENT_RESTORED);
   PushWindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine->Frame());
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_EQ(Mix_Paused(-1), 0);
 
   PushWindowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST);

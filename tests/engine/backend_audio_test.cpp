@@ -187,5 +187,80 @@ TEST(BackendMixerAudio, StopReleasesTheClipAndReplacedSamplesPlayNext) {
   EXPECT_EQ(tap.Take(), clip.samples);
 }
 
+
+AudioClip StreamOf(const std::string& name) {
+  AudioClip clip;
+  clip.name = name;
+  clip.streamFile = std::string(ORVELLE_SOURCE_CONTENT_DIR) + "/sound/" + name + ".ogg";
+  clip.streamSeconds = 10;
+  return clip;
+}
+
+// Music streams from its file on the mixer's one music slot: a new piece replaces the
+// one playing, and the replaced piece's id never reaches the new one.
+TEST(BackendMixerAudio, MusicStreamsOnePieceAtATimeAndIdsStayWithTheirPiece) {
+  AudioClip win = StreamOf("bgm_win"), lose = StreamOf("bgm_lose"), missing = StreamOf("no_such_piece");
+  AudioClip effect = ClipOf(0.5f);
+  std::string error;
+  auto audio = OpenMixer(error);
+  if (!audio) GTEST_SKIP() << "no audio device: " << error;
+  const int first = audio->Play(&win, true, 1);
+  ASSERT_GE(first, 0);
+  EXPECT_TRUE(audio->IsPlaying(first));
+  EXPECT_TRUE(Mix_PlayingMusic());
+  const int sound = audio->Play(&effect, false, 1);  // effects play beside it, on channels
+  ASSERT_GE(sound, 0);
+  const int second = audio->Play(&lose, false, 1);
+  ASSERT_GE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(audio->IsPlaying(first)) << "the replaced piece still counts as playing";
+  EXPECT_TRUE(audio->IsPlaying(second));
+  EXPECT_TRUE(audio->IsPlaying(sound));
+  audio->Stop(first);
+  EXPECT_TRUE(audio->IsPlaying(second)) << "a replaced piece's id stopped the new one";
+  audio->PauseAll(true);
+  EXPECT_TRUE(Mix_PausedMusic());
+  EXPECT_TRUE(audio->IsPlaying(second)) << "paused is not stopped";
+  audio->PauseAll(false);
+  EXPECT_FALSE(Mix_PausedMusic());
+  audio->Stop(second);
+  EXPECT_FALSE(audio->IsPlaying(second));
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(audio->Play(&missing, true, 1), -1);
+  EXPECT_TRUE(audio->IsPlaying(sound)) << "a piece that cannot play stopped an effect";
+}
+
+TEST(OutputLimiter, GainsTheMixBackAndHoldsOverlapsUnderMinusOneDbfs) {
+  constexpr int kCeiling = int(0.891 * 32767) + 1;
+  struct Case {
+    const char* what;
+    int16_t level;  // mixed 6 dB down, as the mixer does
+    size_t count;
+  };
+  const Case cases[] = {{"quiet", 3000, 4410}, {"just under", 14000, 4410}, {"two slaps over music", 32767, 4410},
+                        {"negative full scale", -32768, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int16_t> s(c.count, c.level);
+    const float gain = ApplyOutputLimiter(s.data(), s.size(), 1.0f);
+    for (int16_t v : s) EXPECT_LE(std::abs(int(v)), kCeiling);
+    if (std::abs(2 * int(c.level)) < kCeiling) {
+      EXPECT_EQ(s.front(), 2 * c.level) << "under the ceiling the mix comes back exactly";
+      EXPECT_FLOAT_EQ(gain, 1.0f);
+    } else {
+      EXPECT_LT(gain, 1.0f);
+      EXPECT_GE(std::abs(int(s.back())), kCeiling - 2) << "held at the ceiling, not pumped below it";
+    }
+  }
+  // After a loud burst the gain recovers: 0.4 s on, quiet sound is back at full gain.
+  std::vector<int16_t> burst(441, 30000);
+  float gain = ApplyOutputLimiter(burst.data(), burst.size(), 1.0f);
+  std::vector<int16_t> after(44100 * 2 / 5, 1000);
+  gain = ApplyOutputLimiter(after.data(), after.size(), gain);
+  EXPECT_LT(after.front(), 2000);
+  EXPECT_NEAR(after.back(), 2000, 2);
+  EXPECT_GT(gain, 0.999f);
+}
+
 }  // namespace
 }  // namespace orv

@@ -15,8 +15,11 @@ import battle_art as art
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", ".."))
 
-# Sounds the battle plays: music 0 and the six battle effects in SetBattleSE order.
-BGM = "bgm_battle"
+# Sounds the battle plays: the music (0 while fighting; the win and lose pieces, a
+# stinger that runs into a short loop, start from the fighters' end clips) and the six
+# battle effects in SetBattleSE order.
+BGM = ["bgm_battle", "bgm_win", "bgm_lose"]
+BGM_WIN, BGM_LOSE = 1, 2
 BATTLE_SE = ["se_slap_hit", "se_slap_miss", "se_slap_critical", "se_enemy_hit", "se_enemy_miss", "se_enemy_critical"]
 
 # Effects the fighters' clips call through their AnimationEvent (SetSE n).
@@ -99,6 +102,11 @@ class Clip:
 
     def se(self, t, n):
         self.events.append({"time": round(t, 4), "function": "SetSE", "int": n})
+        return self
+
+    def music(self, t, n):
+        """Starts looping battle music n (the win or lose piece) on the battle's sound player."""
+        self.events.append({"time": round(t, 4), "function": "SetBGMLoop", "int": n})
         return self
 
     def write(self, comment=None):
@@ -410,7 +418,7 @@ def virl_clips():
     c.key("Rig/HurtFlash", "alpha", (0, 1), (0.15, 1, "in"), (0.3, 0.2))
     c.on("Rig/Stars", (0, True))
     c.rot("Rig/Stars", (0, 0), (1.2, -300))
-    c.se(0.7, SE_LOSE)
+    c.music(0.7, BGM_LOSE)
     out["dead"] = F.add(c, "Virl is beaten: knocked back, she wobbles, her knees give and she sinks out of "
                            "the picture.")
 
@@ -913,7 +921,7 @@ def enemy_clips(o):
           [(0, *E_HAND_R_REST, "out"), (0.1, -280, 0, -30, "inout"), (0.6, -240, -40, -20, "in"),
            (0.9, -250, 60, -50, "inout"), (1.4, -240, -60, -30)])
     c.rot("Rig/Head/Stars", (0, 0), (1.4, 300))
-    c.se(0.9, SE_FALL).se(1.3, SE_WIN)
+    c.se(0.9, SE_FALL).music(1.3, BGM_WIN)
     out["dead"] = F.add(c, "Knocked out: she reels, her knees give and she drops out of the picture, bouncing "
                            "once.")
 
@@ -931,7 +939,7 @@ def enemy_clips(o):
           [(0, *E_HAND_R_REST, "out"), (STOP, -300, 60, -60, "inout"), (0.5, -330, 260, -80, "inout"),
            (1.6, -300, 200, -70)])
     c.rot("Rig/Head/Stars", (0, 0), (1.6, 500))
-    c.se(0, SE_FINISH).se(1.2, SE_FALL).se(1.5, SE_WIN)
+    c.se(0, SE_FINISH).se(1.2, SE_FALL).music(1.5, BGM_WIN)
     out["todome"] = F.add(c, "Felled by the finishing blow: squashed for a beat, then she flies off spinning up "
                              "and away to the left, and lands out of sight.")
 
@@ -1140,7 +1148,7 @@ def scene(n):
     ])
     audio = obj("Audio", None, [{"type": "AudioSource", "loop": True, "volume": 0.7}, {"type": "AudioSource"},
                                 {"type": "AudioSource"}, {"type": "AudioSource"},
-                                {"type": "AudioControllor", "BGM_Clip": [BGM], "SE_Clip": SE, "BattleSE_Clip": BATTLE_SE}])
+                                {"type": "AudioControllor", "BGM_Clip": BGM, "SE_Clip": SE, "BattleSE_Clip": BATTLE_SE}])
     battle = obj("BattleMain", None, [
         {"type": "BattleMain", "AudioControl": {"ref": "Audio"}, "PlayerGo": "FighterVirl",
          "StageCharacter": "FighterE%d" % n, "StageBackGround": "BattleBG%d" % n, "GageAnime": {"ref": "TurnGauge"},

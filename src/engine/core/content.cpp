@@ -7,6 +7,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
 
 namespace orv {
@@ -291,7 +292,20 @@ const AudioClip* Content::Sound(const std::string& name) {
   if (it != sounds_.end()) return it->second.get();
   std::string file = Path("sound/" + name + ".json");
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw ContentError(file + ": no such sound");
+  if (!fs::is_regular_file(file, ec)) {
+    // Music: a stream rendered from MIDI (sound/music/compose.py), read as it plays.
+    std::string ogg = Path("sound/" + name + ".ogg");
+    if (!fs::is_regular_file(ogg, ec)) throw ContentError(file + ": no such sound (nor " + name + ".ogg)");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->streamFile = ogg;
+    std::string error;
+    OggStreamInfo info;
+    if (!ReadOggStreamInfo(ogg, info, error)) throw ContentError(error);
+    clip->sampleRate = info.rate;
+    clip->streamSeconds = double(info.frames) / info.rate;
+    return (sounds_[name] = std::move(clip)).get();
+  }
   // Rendering is the slow part of loading; a file renders once per process (a second
   // engine in the same process, as tests make, reuses it) unless it changed.
   static std::map<std::string, std::pair<fs::file_time_type, std::shared_ptr<const AudioClip>>> rendered;
@@ -361,6 +375,14 @@ bool Content::SpriteExists(const std::string& path) const {
 std::vector<std::string> Content::SceneNames() const { return JsonStems(Path("scenes")); }
 std::vector<std::string> Content::TemplateNames() const { return JsonStems(Path("templates")); }
 std::vector<std::string> Content::ControllerNames() const { return JsonStems(Path("anim")); }
-std::vector<std::string> Content::SoundNames() const { return JsonStems(Path("sound")); }
+std::vector<std::string> Content::SoundNames() const {
+  std::vector<std::string> names = JsonStems(Path("sound"));
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Path("sound"), ec))
+    if (entry.path().extension() == ".ogg") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 }  // namespace orv

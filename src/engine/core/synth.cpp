@@ -1,5 +1,7 @@
 #include "engine/core/synth.h"
 
+#include "engine/core/audio_measure.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -1166,6 +1168,14 @@ void Render(const Clip& clip, AudioClip& out) {
       const int32_t q = int32_t(v + std::copysign(0.5f, v));  // round half away from zero
       dst[i] = int16_t(std::clamp(q, -limit, limit));
     }
+  }
+  // The limiter sees samples; a bright attack can still peak higher between them, where
+  // a DAC or resampler puts it back. Bring the true peak under the ceiling too.
+  const double truePeak =
+      audio::TruePeak(audio::ToFloat(out.samples.data(), out.samples.size()), kSynthPeakCeiling / 2);
+  if (truePeak * 32768.0 / 32767.0 > kSynthPeakCeiling) {
+    const double k = kSynthPeakCeiling / (truePeak * 32768.0 / 32767.0) * 0.998;
+    for (int16_t& s : out.samples) s = int16_t(std::lround(double(s) * k));
   }
 }
 

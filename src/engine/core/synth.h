@@ -1,6 +1,8 @@
 #pragma once
-// The game's synthesiser: every music piece and sound effect is note and envelope data
-// in content/sound/<name>.json, rendered once at load into a mono 44.1 kHz clip.
+// The game's synthesiser: every sound effect is note and envelope data in
+// content/sound/<name>.json, rendered once at load into a mono 44.1 kHz clip. (Music uses
+// the same note format in content/sound/music/, but is played through FluidSynth at
+// composing time and shipped as Ogg streams: see content/sound/music/compose.py.)
 //
 // A clip document (JSON, // comments allowed):
 //
@@ -48,7 +50,8 @@
 // Levels: the mix is scaled so its loudest 0.4 s (the whole clip when shorter), with
 // the lowest frequencies discounted, has the RMS of "level"; a look-ahead limiter then
 // holds every peak at or below -1 dBFS, taking at most 6 dB off (a clip that would need
-// more stays quieter instead). Loops wrap: tails of notes that run past the end sound at
+// more stays quieter instead), and where the true peak (between samples, 4x oversampled)
+// still passes -1 dBFS the whole clip is turned down to it. Loops wrap: tails of notes that run past the end sound at
 // the start and the limiter's gain goes round too, so the seam is like any other sample.
 #include <optional>
 #include <string>

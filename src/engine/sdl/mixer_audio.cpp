@@ -18,51 +18,110 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kBufferFrames = 1024;  // 23 ms at 44.1 kHz
 
+// Every voice is mixed 6 dB down and the mix brought back up by the output limiter
+// after it (PostMix): overlapping slaps over the music may then sum past full scale
+// inside the mixer without clipping.
+constexpr int kMixVolume = MIX_MAX_VOLUME / 2;
+constexpr float kOutputCeiling = 0.891f * 32767.0f;  // -1 dBFS
+constexpr float kLimiterRelease = 0.9995f;         // per sample: recovers with a 45 ms time constant
+
 class MixerAudio : public AudioBackend {
  public:
+  MixerAudio() { Mix_SetPostMix(&MixerAudio::PostMix, this); }
+
   ~MixerAudio() override {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
     Mix_HaltChannel(-1);
     for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   int Play(const AudioClip* clip, bool loop, float volume) override {
+    if (clip && clip->streamed()) return PlayStream(clip, loop, volume);
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
     for (int ch = 0; ch < kChannels; ++ch) {
       if (Mix_Playing(ch)) continue;  // also true while paused
       // Volume first: set after the start, the first few milliseconds would play loud.
-      Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+      Mix_Volume(ch, MixVolume(volume));
       if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return -1;
       if (paused_) Mix_Pause(ch);
       generation_[ch] = (generation_[ch] + 1) % kMaxGeneration;
-      return generation_[ch] * kChannels + ch;
+      return generation_[ch] * kSlots + ch;
     }
     return -1;  // every channel busy
   }
 
   // Halting takes the mixer's lock, so once this returns no channel reads the clip.
   void Stop(int voice) override {
-    if (Owns(voice)) Mix_HaltChannel(voice % kChannels);
+    if (!Owns(voice)) return;
+    if (voice % kSlots == kMusicSlot) Mix_HaltMusic();
+    else Mix_HaltChannel(voice % kSlots);
   }
 
-  bool IsPlaying(int voice) const override { return Owns(voice) && Mix_Playing(voice % kChannels); }
+  bool IsPlaying(int voice) const override {
+    if (!Owns(voice)) return false;
+    return voice % kSlots == kMusicSlot ? Mix_PlayingMusic() != 0 : Mix_Playing(voice % kSlots) != 0;
+  }
 
   void PauseAll(bool paused) override {
     paused_ = paused;
-    if (paused)
+    if (paused) {
       Mix_Pause(-1);
-    else
+      Mix_PauseMusic();
+    } else {
       Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
   }
 
  private:
-  static constexpr int kMaxGeneration = 0x7fffffff / kChannels;
+  // Slots 0..kChannels-1 are the mixer's channels; the last one is the music stream.
+  static constexpr int kMusicSlot = kChannels;
+  static constexpr int kSlots = kChannels + 1;
+  static constexpr int kMaxGeneration = 0x7fffffff / kSlots;
 
-  // A voice id names its channel and the start that used it, so an id kept after its
-  // sound ended never reaches a newer sound on the same channel.
-  bool Owns(int voice) const { return voice >= 0 && generation_[voice % kChannels] == voice / kChannels; }
+  static int MixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.f, 1.f) * kMixVolume)); }
+
+  // A voice id names its slot and the start that used it, so an id kept after its
+  // sound ended never reaches a newer sound on the same slot.
+  bool Owns(int voice) const { return voice >= 0 && generation_[voice % kSlots] == voice / kSlots; }
+
+  // Music streams from its file: SDL2_mixer decodes it in small blocks on the audio
+  // thread, so only the piece that plays is in memory. A new piece replaces the old.
+  int PlayStream(const AudioClip* clip, bool loop, float volume) {
+    if (musicClip_ != clip) {
+      Mix_HaltMusic();
+      if (music_) Mix_FreeMusic(music_);
+      musicClip_ = clip;
+      music_ = Mix_LoadMUS(clip->streamFile.c_str());
+      if (!music_) std::fprintf(stderr, "orvelle: cannot play music %s: %s\n", clip->name.c_str(), Mix_GetError());
+    }
+    if (!music_) return -1;
+    Mix_VolumeMusic(MixVolume(volume));
+    // Looping plays the stream's LOOPSTART..LOOPSTART+LOOPLENGTH part again and again
+    // after its first pass; played once, it runs to its end.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) < 0) {
+      std::fprintf(stderr, "orvelle: cannot play music %s: %s\n", clip->name.c_str(), Mix_GetError());
+      return -1;
+    }
+    if (paused_) Mix_PauseMusic();
+    generation_[kMusicSlot] = (generation_[kMusicSlot] + 1) % kMaxGeneration;
+    return generation_[kMusicSlot] * kSlots + kMusicSlot;
+  }
+
+  // Audio thread, after every channel and the music are mixed: gain back the 6 dB of
+  // headroom, and where that would pass the ceiling take the gain down at once and let it
+  // recover smoothly. Nothing reaches full scale.
+  static void PostMix(void* self, Uint8* stream, int len) {
+    auto* audio = static_cast<MixerAudio*>(self);
+    audio->limiterGain_ =
+        ApplyOutputLimiter(reinterpret_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t), audio->limiterGain_);
+  }
 
   // What a chunk was made from. A clip whose samples were replaced since gets a new
   // chunk; freeing the old one also halts any channel still on it.
@@ -96,11 +155,24 @@ class MixerAudio : public AudioBackend {
   }
 
   std::unordered_map<const AudioClip*, Entry> chunks_;
-  int generation_[kChannels] = {};
+  const AudioClip* musicClip_ = nullptr;
+  Mix_Music* music_ = nullptr;
+  int generation_[kSlots] = {};
   bool paused_ = false;
+  float limiterGain_ = 1;  // audio thread only
 };
 
 }  // namespace
+
+float ApplyOutputLimiter(int16_t* samples, size_t count, float gain) {
+  for (size_t i = 0; i < count; ++i) {
+    const float x = 2.0f * float(samples[i]);
+    gain = std::min(1.0f, 1.0f - (1.0f - gain) * kLimiterRelease);
+    if (std::abs(x) * gain > kOutputCeiling) gain = kOutputCeiling / std::abs(x);
+    samples[i] = int16_t(std::lround(x * gain));
+  }
+  return gain;
+}
 
 std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -124,6 +196,7 @@ std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
+  Mix_Init(MIX_INIT_OGG);  // the music's decoder, loaded once rather than at the first piece
   return std::make_unique<MixerAudio>();
 }
 

@@ -5,13 +5,21 @@
 // where they are, never copied: a clip must stay alive and unchanged while a voice plays
 // it. Stop() and the backend's destruction release it at once. The engine keeps its
 // content (every clip) longer than its audio backend, and replacing a clip's samples
-// between plays is fine: the next Play() sees the new buffer.
+// between plays is fine: the next Play() sees the new buffer. Streamed clips (music) are
+// read from their Ogg file as they play, one at a time: starting another replaces it.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/backend.h"
 
 namespace orv {
+
+// The mixer's last stage: every voice is mixed 6 dB down, and this gains the mix back
+// up, holding it at -1 dBFS where overlapping sounds would pass it (the gain drops at
+// once and recovers with a 45 ms time constant). Returns the gain to carry on with.
+float ApplyOutputLimiter(int16_t* samples, size_t count, float gain);
 
 // Null (with the reason in `error`) when no device can be opened; callers then fall back
 // to the null backend so the game still runs silently.
