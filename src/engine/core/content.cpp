@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,14 +154,18 @@ fs::path RealFolder(const fs::path& folder) {
   return real;
 }
 
-// The folders fontconfig reads fonts from: a font file named by absolute path must be in one.
+// The folders a Debian desktop's fontconfig reads fonts from by default: a font file
+// named by absolute path must be in one. (Asking fontconfig itself would load its whole
+// configuration, for a question these answer.)
 const std::vector<fs::path>& FontFolders() {
   static const std::vector<fs::path> folders = [] {
-    std::vector<fs::path> out;
-    if (!FcInit()) return out;
-    if (FcStrList* dirs = FcConfigGetFontDirs(nullptr)) {
-      while (FcChar8* dir = FcStrListNext(dirs)) out.push_back(RealFolder(reinterpret_cast<const char*>(dir)));
-      FcStrListDone(dirs);
+    std::vector<fs::path> out = {RealFolder("/usr/share/fonts"), RealFolder("/usr/local/share/fonts")};
+    const char* home = std::getenv("HOME");
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') out.push_back(RealFolder(fs::path(data) / "fonts"));
+    if (home && *home == '/') {
+      out.push_back(RealFolder(fs::path(home) / ".local/share/fonts"));
+      out.push_back(RealFolder(fs::path(home) / ".fonts"));
     }
     return out;
   }();

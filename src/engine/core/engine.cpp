@@ -143,8 +143,10 @@ Engine::~Engine() {
 }
 
 void Engine::WriteTrace(const nlohmann::json& line) {
-  if (traceStdout_) std::cout << line.dump() << "\n";
-  else if (traceOut_.is_open()) traceOut_ << line.dump() << "\n";
+  // A byte that is not UTF-8 (in a log line or a path) must not end the run.
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  if (traceStdout_) std::cout << line.dump(-1, ' ', false, kReplace) << "\n";
+  else if (traceOut_.is_open()) traceOut_ << line.dump(-1, ' ', false, kReplace) << "\n";
 }
 
 void Engine::Boot() { world_->BootScene(options_.firstScene); }
