@@ -247,6 +247,15 @@ std::string Content::Resolve(const std::string& relative, std::string& why) cons
   return real.string();
 }
 
+std::string Content::Locate(const std::string& relative, const std::string& missing) const {
+  std::string why;
+  std::string real = Resolve(relative, why);
+  if (real.empty()) throw ContentError(Path(relative) + ": " + why);
+  std::error_code ec;
+  if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": " + missing);
+  return real;
+}
+
 bool Content::IsFile(const std::string& relative) const {
   std::string why;
   std::string real = Resolve(relative, why);
@@ -321,7 +330,7 @@ const Json& Content::SceneDoc(const std::string& name) {
   std::string rel = "scenes/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": a scene name is a file name in scenes/, not \"" + name + "\"");
-  if (!SceneExists(name)) throw ContentError(file + ": no such scene \"" + name + "\"");
+  if (!scenes_.count(name)) Locate(rel, "no such scene \"" + name + "\"");
   Json doc = ParseFile(rel);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "objects", "expected an array of objects");
@@ -418,7 +427,8 @@ const AnimationClip* Content::Clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second.get();
   std::string rel = "anim/clips/" + name + ".json";
-  if (!IsPlainName(name) || !IsFile(rel)) throw ContentError(Path(rel) + ": no such animation clip");
+  if (!IsPlainName(name)) throw ContentError(Path(rel) + ": no such animation clip");
+  Locate(rel, "no such animation clip");
   auto clip = std::make_unique<AnimationClip>(ParseClip(ParseFile(rel), name, Path(rel), ""));
   return (clips_[name] = std::move(clip)).get();
 }
@@ -428,7 +438,8 @@ const AnimatorController* Content::Controller(const std::string& name) {
   if (it != controllers_.end()) return it->second.get();
   std::string rel = "anim/" + name + ".json";
   std::string file = Path(rel);
-  if (!IsPlainName(name) || !IsFile(rel)) throw ContentError(file + ": no such animator controller");
+  if (!IsPlainName(name)) throw ContentError(file + ": no such animator controller");
+  Locate(rel, "no such animator controller");
   Json doc = ParseFile(rel);
   RequireObject(doc, file, "", "one object");
   auto ctl = std::make_unique<AnimatorController>();
@@ -483,7 +494,8 @@ const AudioClip* Content::Sound(const std::string& name) {
   if (it != sounds_.end()) return it->second.get();
   std::string rel = "sound/" + name + ".json";
   std::string file = Path(rel);
-  if (!IsPlainName(name) || !IsFile(rel)) throw ContentError(file + ": no such sound");
+  if (!IsPlainName(name)) throw ContentError(file + ": no such sound");
+  Locate(rel, "no such sound");
   // Rendering is the slow part of loading; a file renders once per process (a second
   // engine in the same process, as tests make, reuses it) unless it changed.
   static std::map<std::string, std::pair<fs::file_time_type, std::shared_ptr<const AudioClip>>> rendered;

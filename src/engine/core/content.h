@@ -87,6 +87,9 @@ class Content {
                           const std::string& jsonPath);
   void LoadFonts();
   bool IsFile(const std::string& relative) const;
+  // The real path of a file that must be there; ContentError with `missing` (or why it
+  // was refused) otherwise.
+  std::string Locate(const std::string& relative, const std::string& missing) const;
 
   std::string root_;
   std::filesystem::path realRoot_;

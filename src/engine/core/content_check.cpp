@@ -12,17 +12,20 @@ namespace orv {
 
 namespace {
 
-// The boot scene and every scene the code goes to by name.
+// The boot scene and every scene the code goes to by name are there and parse.
 bool CheckRoutedScenes(Engine& engine, std::string& report) {
   Content& content = engine.content();
   std::vector<std::pair<std::string, std::string>> needed = {{engine.options().firstScene, "the boot scene"}};
   for (const std::string& name : ComponentRegistry::Get().requiredScenes())
     needed.push_back({name, "a scene the game goes to"});
-  for (const auto& [name, what] : needed)
-    if (!content.SceneExists(name)) {
-      report = content.Path("scenes/" + name + ".json") + ": missing (\"" + name + "\" is " + what + ")";
+  for (const auto& [name, what] : needed) {
+    try {
+      content.SceneDoc(name);
+    } catch (const ContentError& e) {
+      report = std::string(e.what()) + " (\"" + name + "\" is " + what + ")";
       return false;
     }
+  }
   return true;
 }
 
