@@ -94,6 +94,26 @@ TEST_F(ContentTest, BrokenContentNamesTheFileAndJsonPath) {
   }
 }
 
+// A message quotes at most a short piece of the value, never cut inside a character and
+// never walking the whole of a long or deep one.
+TEST_F(ContentTest, MessagesQuoteValuesShortAndWhole) {
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\u00e9";
+  nlohmann::json longArray = nlohmann::json::array();
+  for (int i = 0; i < 10000; ++i) longArray.push_back(i);
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 40; ++i) deep = nlohmann::json::array({deep});
+  for (const nlohmann::json& value : {nlohmann::json(accents), longArray, deep}) {
+    std::string err = LoadError({{{"name", "A"}, {"components", {{{"type", "Holder"}, {"speed", value}}}}}});
+    size_t found = err.find("expected a number, found ");
+    ASSERT_NE(found, std::string::npos) << err;
+    std::string quoted = err.substr(found + 25);
+    EXPECT_LE(quoted.size(), 50u) << quoted;
+    EXPECT_NE(quoted.find("..."), std::string::npos) << quoted;
+    EXPECT_NO_THROW((void)nlohmann::json(err).dump()) << "not valid UTF-8: " << err;
+  }
+}
+
 TEST_F(ContentTest, UnparsableJsonIsNamed) {
   content.Write("scenes/Bad.json", "{\"objects\": [ {\"name\": }");
   test::TestEngine eng(content.root());

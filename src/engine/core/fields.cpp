@@ -19,8 +19,9 @@ size_t Utf8Prefix(const std::string& s, size_t n) {
 // A string quoted and escaped, cut to the limit first; parsed strings are valid UTF-8,
 // anything else is replaced rather than thrown on.
 void AppendString(const std::string& s, std::string& out) {
-  Json cut = s.size() > kShortJsonChars ? Json(s.substr(0, Utf8Prefix(s, kShortJsonChars))) : Json(s);
-  out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+  bool cut = s.size() > kShortJsonChars;
+  out += Json(cut ? s.substr(0, Utf8Prefix(s, kShortJsonChars)) : s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (cut) out += "...";
 }
 
 // Appends `v` to `out`, stopping once `out` is longer than the limit; containers are
@@ -34,7 +35,8 @@ void AppendShort(const Json& v, std::string& out, int depth) {
       out += "...";
     } else {
       bool first = true;
-      for (auto it = v.begin(); it != v.end() && out.size() <= kShortJsonChars; ++it) {
+      auto it = v.begin();
+      for (; it != v.end() && out.size() <= kShortJsonChars; ++it) {
         if (!first) out += ", ";
         first = false;
         if (!array) {
@@ -43,6 +45,7 @@ void AppendShort(const Json& v, std::string& out, int depth) {
         }
         AppendShort(*it, out, depth + 1);
       }
+      if (it != v.end()) out += ", ...";
     }
     out += array ? ']' : '}';
     return;
