@@ -114,6 +114,40 @@ TEST_F(ContentTest, MessagesQuoteValuesShortAndWhole) {
   }
 }
 
+// During play a broken scene costs the change, not the run: whether it replaces the
+// scenes or joins them, one log line names the file and JSON path, none of its objects
+// stays, and the running scene keeps its objects.
+TEST_F(ContentTest, ABrokenSceneMetInPlayIsLoggedAndTheRunningSceneStays) {
+  content.Scene("Here", {{{"name", "Keep"}, {"components", {{{"type", "Holder"}}}}}});
+  content.Scene("Broken", {{{"name", "Half"}, {"components", {{{"type", "Holder"}}}}},
+                           {{"name", "A"}, {"components", {{{"type", "Holder"}, {"speed", "fast"}}}}}});
+  test::TestEngine eng(content.root());
+  eng.Boot("Here");
+  GameObject* keep = eng.world().Find("Keep");
+  ASSERT_NE(keep, nullptr);
+  auto brokenLines = [&] {
+    int n = 0;
+    for (auto& l : eng.trace)
+      if (l["event"] == "log") {
+        std::string text = l["text"];
+        EXPECT_NE(text.find("Broken.json: objects[1].components[0].speed: expected a number"), std::string::npos)
+            << text;
+        ++n;
+      }
+    return n;
+  };
+  eng.world().LoadScene("Broken");
+  eng.Step();
+  EXPECT_EQ(brokenLines(), 1);
+  eng.world().LoadSceneAsync("Broken", /*additive=*/true);
+  eng.Step(4);
+  EXPECT_EQ(brokenLines(), 2);
+  EXPECT_EQ(eng.world().LoadedSceneNames(), std::vector<std::string>{"Here"});
+  EXPECT_EQ(eng.world().Find("Keep"), keep);
+  EXPECT_EQ(eng.world().Find("Half"), nullptr);
+  EXPECT_EQ(eng.world().Roots().size(), 1u);
+}
+
 TEST_F(ContentTest, UnparsableJsonIsNamed) {
   content.Write("scenes/Bad.json", "{\"objects\": [ {\"name\": }");
   test::TestEngine eng(content.root());

@@ -304,17 +304,18 @@ void EngineWorld::DropUnbuiltScene(int scene) {
 }
 
 namespace {
-// A log line must be valid UTF-8 for the trace; a content folder's name may not be.
+// A log line must be valid UTF-8 for the trace; a content folder's name may not be. The
+// string is quoted and escaped here, with anything else replaced by U+FFFD.
 std::string ValidUtf8(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 }  // namespace
 
 void EngineWorld::ReportBrokenScene(const std::string& name, const std::string& what) {
-  std::string line = "scene \"" + name + "\" not loaded: " + what;
-  // The quoted, escaped form keeps it one line and traceable; drop the quotes again.
-  std::string safe = ValidUtf8(line);
-  Log(nlohmann::json::parse(safe).get<std::string>());
+  std::string line = nlohmann::json::parse(ValidUtf8("scene \"" + name + "\" not loaded: " + what)).get<std::string>();
+  // One line, whatever the names in it hold.
+  std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  Log(line);
 }
 
 void EngineWorld::BuildSceneForCheck(const std::string& name) {
