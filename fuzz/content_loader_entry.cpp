@@ -20,6 +20,7 @@ Engine& SharedEngine() {
     std::string error;
     auto e = Engine::Create(o, error);
     if (!e) abort();
+    e->world().logSink = nullptr;
     e->Boot();
     return e;
   }();
@@ -32,16 +33,32 @@ int FuzzContentLoader(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   try {
     Json doc = Content::ParseText(text, "fuzz");
+    // Templates of its own ("fuzzTemplates": {"FuzzA": {...}}), so one input can build
+    // chains and cycles of inclusion; only names of ours, the shipped ones stay as they are.
+    if (doc.is_object() && doc.contains("fuzzTemplates") && doc["fuzzTemplates"].is_object())
+      for (auto& [name, tmpl] : doc["fuzzTemplates"].items())
+        if (name.rfind("Fuzz", 0) == 0 && Content::IsPlainName(name) && tmpl.is_object())
+          engine.content().InjectTemplate(name, tmpl);
+    bool injected = false, broken = false;
     try {
       engine.content().InjectScene("FuzzScene", doc);
+      injected = true;
       engine.world().BuildSceneForCheck("FuzzScene");
     } catch (const ContentError&) {
+      broken = injected;
+    }
+    // A broken scene met in play is logged and the running scene stays (a sound one is
+    // not played: its components would run on whatever the bytes wired up).
+    if (broken) {
+      engine.world().LoadScene("FuzzScene");
+      if (engine.world().ApplySceneChange()) abort();
     }
     try {
       engine.content().InjectTemplate("FuzzTemplate", doc);
       engine.world().BuildTemplateForCheck(engine.content().FindTemplate("FuzzTemplate"));
     } catch (const ContentError&) {
     }
+    engine.world().TakeCheckProblems();
   } catch (const ContentError&) {
     // Broken content is a clear error, never a crash: that is what we look for.
   }

@@ -70,6 +70,11 @@ void RegisterGameComponents() {
   RegisterComponent<AutoFontSetting>("AutoFontSetting");
   ScriptDataCV::SetLanguageSource(&AppLanguageOfRun);
   ScriptDataSystemCV::SetLanguageSource(&AppLanguageOfRun);
+  // Every scene the code goes to by name (the battles are named by the scenario, whose
+  // own check covers them).
+  for (const char* scene : {"StartUp", "LogoScene", "TitleScene", "DemoMain", "DemoMainContinue",
+                            "DemoMainTeaBreak", "Loading", "StaffRoll"})
+    ComponentRegistry::Get().RequireScene(scene);
 }
 
 void ResetGameStatics() {

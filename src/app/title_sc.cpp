@@ -66,7 +66,10 @@ void TitleSc::Update() {
         status = 3;
       }
       break;
-    case 3:  // leaving
+    case 3:  // leaving: still here a frame later only when the scene could not be loaded
+             // (broken content, logged); the title comes back and the menu works again
+      Fdc->SetFade(4);
+      ShowMenu();
       break;
     case 9:  // help open: any press closes it, buttons included
       if (pressed) {

@@ -10,6 +10,7 @@
 // asset names, object references {"ref": "path/in/scene"}, component references (the
 // component of that type on the referenced object), vectors of these, and records that
 // declare fields of their own.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,9 +60,14 @@ struct FieldInfo {
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// A value as a message shows it: at most about 40 characters, never cut inside a
+// character, and never walking deeper than a few levels (content may nest a value
+// thousands of levels deep).
+std::string ShortJson(const Json& v);
+
 namespace detail {
 [[noreturn]] inline void Expected(LoadContext& ctx, const char* what, const Json& got) {
-  ctx.Fail(std::string("expected ") + what + ", found " + got.dump());
+  ctx.Fail(std::string("expected ") + what + ", found " + ShortJson(got));
   __builtin_unreachable();
 }
 float ReadFloat(const Json& v, LoadContext& ctx);
@@ -70,7 +76,9 @@ float ReadFloat(const Json& v, LoadContext& ctx);
 template <>
 struct FieldCodec<int> {
   static void Read(const Json& v, int& out, LoadContext& ctx) {
-    if (!v.is_number_integer()) detail::Expected(ctx, "an integer", v);
+    if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX ||
+        (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)))
+      detail::Expected(ctx, "an integer", v);
     out = v.get<int>();
   }
 };
@@ -92,10 +100,20 @@ struct FieldCodec<std::string> {
     out = v.get<std::string>();
   }
 };
+// The values an enum field takes from content, first..last. Every enum read as a field
+// declares its range next to the enum, so no value outside it reaches a switch:
+//   template <> struct EnumRange<TextAlign> { static constexpr int first = 0, last = 2; };
+template <class E>
+struct EnumRange;
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const Json& v, E& out, LoadContext& ctx) {
-    if (!v.is_number_integer()) detail::Expected(ctx, "an integer", v);
+    constexpr int first = EnumRange<E>::first, last = EnumRange<E>::last;
+    if (!v.is_number_integer() || v.get<int64_t>() < first || v.get<int64_t>() > last) {
+      std::string range = "an integer " + std::to_string(first) + ".." + std::to_string(last);
+      detail::Expected(ctx, range.c_str(), v);
+    }
     out = static_cast<E>(v.get<int>());
   }
 };
@@ -245,9 +263,14 @@ class ComponentRegistry {
   void Add(ComponentType type);
   const ComponentType* Find(const std::string& name) const;
   std::vector<std::string> Names() const;
+  // Scenes the code loads by name (routing), which every content must provide;
+  // --check-content holds the content to them.
+  void RequireScene(const std::string& name);
+  const std::vector<std::string>& requiredScenes() const { return requiredScenes_; }
 
  private:
   std::vector<ComponentType> types_;
+  std::vector<std::string> requiredScenes_;
 };
 
 // Registers a component type under its class name. Components without editor fields

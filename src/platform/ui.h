@@ -63,6 +63,12 @@ class EventSystem : public Component {
 };
 
 enum class TextAlign { Left, Center, Right };
+template <class E>
+struct EnumRange;  // platform/fields.h: the values an enum field takes from content
+template <>
+struct EnumRange<TextAlign> {
+  static constexpr int first = 0, last = 2;
+};
 
 // A plain label: one font, wraps at the rectangle width when `wrap` is set.
 class Text : public Component {

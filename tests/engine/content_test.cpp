@@ -94,6 +94,60 @@ TEST_F(ContentTest, BrokenContentNamesTheFileAndJsonPath) {
   }
 }
 
+// A message quotes at most a short piece of the value, never cut inside a character and
+// never walking the whole of a long or deep one.
+TEST_F(ContentTest, MessagesQuoteValuesShortAndWhole) {
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\u00e9";
+  nlohmann::json longArray = nlohmann::json::array();
+  for (int i = 0; i < 10000; ++i) longArray.push_back(i);
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 40; ++i) deep = nlohmann::json::array({deep});
+  for (const nlohmann::json& value : {nlohmann::json(accents), longArray, deep}) {
+    std::string err = LoadError({{{"name", "A"}, {"components", {{{"type", "Holder"}, {"speed", value}}}}}});
+    size_t found = err.find("expected a number, found ");
+    ASSERT_NE(found, std::string::npos) << err;
+    std::string quoted = err.substr(found + 25);
+    EXPECT_LE(quoted.size(), 50u) << quoted;
+    EXPECT_NE(quoted.find("..."), std::string::npos) << quoted;
+    EXPECT_NO_THROW((void)nlohmann::json(err).dump()) << "not valid UTF-8: " << err;
+  }
+}
+
+// During play a broken scene costs the change, not the run: whether it replaces the
+// scenes or joins them, one log line names the file and JSON path, none of its objects
+// stays, and the running scene keeps its objects.
+TEST_F(ContentTest, ABrokenSceneMetInPlayIsLoggedAndTheRunningSceneStays) {
+  content.Scene("Here", {{{"name", "Keep"}, {"components", {{{"type", "Holder"}}}}}});
+  content.Scene("Broken", {{{"name", "Half"}, {"components", {{{"type", "Holder"}}}}},
+                           {{"name", "A"}, {"components", {{{"type", "Holder"}, {"speed", "fast"}}}}}});
+  test::TestEngine eng(content.root());
+  eng.Boot("Here");
+  GameObject* keep = eng.world().Find("Keep");
+  ASSERT_NE(keep, nullptr);
+  auto brokenLines = [&] {
+    int n = 0;
+    for (auto& l : eng.trace)
+      if (l["event"] == "log") {
+        std::string text = l["text"];
+        EXPECT_NE(text.find("Broken.json: objects[1].components[0].speed: expected a number"), std::string::npos)
+            << text;
+        ++n;
+      }
+    return n;
+  };
+  eng.world().LoadScene("Broken");
+  eng.Step();
+  EXPECT_EQ(brokenLines(), 1);
+  eng.world().LoadSceneAsync("Broken", /*additive=*/true);
+  eng.Step(4);
+  EXPECT_EQ(brokenLines(), 2);
+  EXPECT_EQ(eng.world().LoadedSceneNames(), std::vector<std::string>{"Here"});
+  EXPECT_EQ(eng.world().Find("Keep"), keep);
+  EXPECT_EQ(eng.world().Find("Half"), nullptr);
+  EXPECT_EQ(eng.world().Roots().size(), 1u);
+}
+
 TEST_F(ContentTest, UnparsableJsonIsNamed) {
   content.Write("scenes/Bad.json", "{\"objects\": [ {\"name\": }");
   test::TestEngine eng(content.root());

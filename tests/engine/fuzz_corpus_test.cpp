@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content_loader_entry.h"
+#include "input_trace_entry.h"
 #include "script_player_entry.h"
 
 namespace orv {
@@ -29,6 +30,10 @@ int Replay(const char* corpus, int (*entry)(const uint8_t*, size_t)) {
 
 TEST(FuzzCorpus, ContentLoaderRefusesEveryKeptInputWithoutCrashing) {
   EXPECT_GT(Replay("content_loader", &FuzzContentLoader), 0);
+}
+
+TEST(FuzzCorpus, InputParserAndTraceWriterTakeEveryKeptInputWithoutCrashing) {
+  EXPECT_GT(Replay("input_trace", &FuzzInputAndTrace), 0);
 }
 
 TEST(FuzzCorpus, ScriptPlayerTypesEveryKeptBodyWithoutCrashingOrHanging) {

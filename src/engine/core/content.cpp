@@ -1,14 +1,19 @@
 #include "engine/core/content.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <fontconfig/fontconfig.h>
 
 #include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
+#include "platform/fields.h"
 
 namespace orv {
 
@@ -30,9 +35,142 @@ std::vector<std::string> JsonStems(const std::string& dir) {
   throw ContentError(file + ": " + (path.empty() ? "" : path + ": ") + what);
 }
 
+std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
 float Number(const Json& v, const std::string& file, const std::string& path) {
-  if (!v.is_number()) Fail(file, path, "expected a number, found " + v.dump());
+  if (!v.is_number() || !(std::fabs(v.get<double>()) <= double(FLT_MAX))) Fail(file, path, "expected a number, found " + ShortJson(v));
   return v.get<float>();
+}
+
+// Optional members of an object, each checked for its kind; a missing one is the fallback.
+const Json* Member(const Json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+std::string String(const Json& obj, const char* key, const std::string& file, const std::string& path,
+                   const std::string& fallback = "") {
+  const Json* v = Member(obj, key);
+  if (!v) return fallback;
+  if (!v->is_string()) Fail(file, Join(path, key), "expected a string, found " + ShortJson(*v));
+  return v->get<std::string>();
+}
+
+int Integer(const Json& obj, const char* key, const std::string& file, const std::string& path, int fallback,
+            int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+  const Json* v = Member(obj, key);
+  if (!v) return fallback;
+  if (!v->is_number_integer() || (v->is_number_unsigned() && v->get<uint64_t>() > uint64_t(hi)) ||
+      v->get<int64_t>() < lo || v->get<int64_t>() > hi)
+    Fail(file, Join(path, key),
+         "expected an integer " + std::to_string(lo) + ".." + std::to_string(hi) + ", found " + ShortJson(*v));
+  return int(v->get<int64_t>());
+}
+
+bool Boolean(const Json& obj, const char* key, const std::string& file, const std::string& path, bool fallback) {
+  const Json* v = Member(obj, key);
+  if (!v) return fallback;
+  if (!v->is_boolean()) Fail(file, Join(path, key), "expected true or false, found " + ShortJson(*v));
+  return v->get<bool>();
+}
+
+const Json& Array(const Json& obj, const char* key, const std::string& file, const std::string& path) {
+  static const Json kEmpty = Json::array();
+  const Json* v = Member(obj, key);
+  if (!v) return kEmpty;
+  if (!v->is_array()) Fail(file, Join(path, key), "expected an array, found " + ShortJson(*v));
+  return *v;
+}
+
+void RequireObject(const Json& v, const std::string& file, const std::string& path, const char* what) {
+  if (!v.is_object()) Fail(file, path, std::string("expected ") + what + ", found " + ShortJson(v));
+}
+
+// Builds the document like the library's own parser, but stops at kMaxJsonDepth: nothing
+// that walks a document later (the loader, messages, the destructor) meets more.
+class BoundedSax : public nlohmann::json_sax<Json> {
+ public:
+  explicit BoundedSax(Json& root) : dom_(root, /*allow_exceptions=*/false) {}
+  bool null() override { return dom_.null(); }
+  bool boolean(bool v) override { return dom_.boolean(v); }
+  bool number_integer(number_integer_t v) override { return dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) override { return dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& s) override { return dom_.number_float(v, s); }
+  bool string(string_t& v) override { return dom_.string(v); }
+  bool binary(binary_t& v) override { return dom_.binary(v); }
+  bool start_object(std::size_t n) override { return Deeper() && dom_.start_object(n); }
+  bool key(string_t& k) override { return dom_.key(k); }
+  bool end_object() override {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) override { return Deeper() && dom_.start_array(n); }
+  bool end_array() override {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error_ = e.what();
+    return false;
+  }
+  bool tooDeep() const { return tooDeep_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Deeper() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    tooDeep_ = true;
+    return false;
+  }
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+  std::string error_;
+};
+
+bool EndsWithSvg(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".svg";
+}
+
+std::string TooBig(uintmax_t bytes) {
+  return "is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxContentFileBytes >> 20) +
+         " MB a content file may have";
+}
+
+// Whether `path` is `folder` or inside it (both real paths).
+bool Inside(const fs::path& folder, const fs::path& path) {
+  auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return f == folder.end();
+}
+
+fs::path RealFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(folder, ec);
+  if (ec) real = fs::absolute(folder, ec).lexically_normal();
+  if (!real.has_filename()) real = real.parent_path();  // "content/" ends in an empty name
+  return real;
+}
+
+// The folders a Debian desktop's fontconfig reads fonts from by default: a font file
+// named by absolute path must be in one. (Asking fontconfig itself would load its whole
+// configuration, for a question these answer.)
+const std::vector<fs::path>& FontFolders() {
+  static const std::vector<fs::path> folders = [] {
+    std::vector<fs::path> out = {RealFolder("/usr/share/fonts"), RealFolder("/usr/local/share/fonts")};
+    const char* home = std::getenv("HOME");
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') out.push_back(RealFolder(fs::path(data) / "fonts"));
+    if (home && *home == '/') {
+      out.push_back(RealFolder(fs::path(home) / ".local/share/fonts"));
+      out.push_back(RealFolder(fs::path(home) / ".fonts"));
+    }
+    return out;
+  }();
+  return folders;
 }
 
 // A key's third element: how its value moves on to the next key's.
@@ -44,7 +182,7 @@ AnimationTrack::Ease ParseEase(const Json& v, const std::string& file, const std
   if (v.is_string())
     for (const auto& [name, ease] : kNames)
       if (v == name) return ease;
-  Fail(file, path, "expected linear, step, in, out, inout or overshoot, found " + v.dump());
+  Fail(file, path, "expected linear, step, in, out, inout or overshoot, found " + ShortJson(v));
 }
 
 // Finds an installed font the way the desktop does.
@@ -80,27 +218,84 @@ bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
 
 }  // namespace
 
-Content::Content(std::string root) : root_(std::move(root)) {}
+Content::Content(std::string root) : root_(std::move(root)), realRoot_(RealFolder(root_)) {}
 
-Json Content::ParseFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseText(ss.str(), path);
+bool Content::IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
 }
 
+std::string Content::Resolve(const std::string& relative, std::string& why) const {
+  if (relative.empty() || relative[0] == '/') {
+    why = "is an absolute path (content names its files from the content folder)";
+    return "";
+  }
+  if (relative.find('\0') != std::string::npos) {
+    why = "has a NUL character in its name";
+    return "";
+  }
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(realRoot_ / relative, ec);
+  if (ec) {
+    why = "cannot be followed (" + ec.message() + ")";
+    return "";
+  }
+  if (!Inside(realRoot_, real)) {
+    why = "leaves the content folder";
+    return "";
+  }
+  return real.string();
+}
+
+std::string Content::Locate(const std::string& relative, const std::string& missing) const {
+  std::string why;
+  std::string real = Resolve(relative, why);
+  if (real.empty()) throw ContentError(Path(relative) + ": " + why);
+  std::error_code ec;
+  if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": " + missing);
+  return real;
+}
+
+bool Content::IsFile(const std::string& relative) const {
+  std::string why;
+  std::string real = Resolve(relative, why);
+  std::error_code ec;
+  return !real.empty() && fs::is_regular_file(real, ec);
+}
+
+std::string Content::ReadFile(const std::string& relative) const {
+  std::string why;
+  std::string real = Resolve(relative, why);
+  if (real.empty()) throw ContentError(Path(relative) + ": " + why);
+  std::error_code ec;
+  if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": not a file");
+  uintmax_t size = fs::file_size(real, ec);
+  if (!ec && size > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(size));
+  std::ifstream in(real, std::ios::binary);
+  if (!in) throw ContentError(Path(relative) + ": cannot open the file");
+  // Read no more than the limit allows even if the file grows meanwhile.
+  std::string text(size_t(std::min<uintmax_t>(ec ? 0 : size, kMaxContentFileBytes)), '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0) {
+    text.append(more, size_t(in.gcount()));
+    if (text.size() > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(text.size()));
+  }
+  return text;
+}
+
+Json Content::ParseFile(const std::string& relative) const { return ParseText(ReadFile(relative), Path(relative)); }
+
 Json Content::ParseText(const std::string& text, const std::string& name) {
-  Json doc = Json::parse(text, nullptr, false, /*ignore_comments=*/true);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions on, only to get the position of the fault.
-    try {
-      Json again = Json::parse(text, nullptr, true, true);
-      (void)again;
-    } catch (const std::exception& e) {
-      throw ContentError(name + ": not valid JSON: " + e.what());
-    }
-    throw ContentError(name + ": not valid JSON");
+  Json doc;
+  BoundedSax sax(doc);
+  if (!Json::sax_parse(text, &sax, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
+    if (sax.tooDeep())
+      throw ContentError(name + ": arrays and objects nested more than " + std::to_string(kMaxJsonDepth) +
+                         " levels deep");
+    throw ContentError(name + ": not valid JSON" + (sax.error().empty() ? "" : ": " + sax.error()));
   }
   return doc;
 }
@@ -127,16 +322,17 @@ void Content::InjectTemplate(const std::string& name, Json doc) {
 
 bool Content::SceneExists(const std::string& name) const {
   if (scenes_.count(name)) return true;
-  std::error_code ec;
-  return fs::is_regular_file(Path("scenes/" + name + ".json"), ec);
+  return IsPlainName(name) && IsFile("scenes/" + name + ".json");
 }
 
 const Json& Content::SceneDoc(const std::string& name) {
   auto it = scenes_.find(name);
   if (it != scenes_.end()) return it->second;
-  std::string file = Path("scenes/" + name + ".json");
-  if (!SceneExists(name)) throw ContentError(file + ": no such scene \"" + name + "\"");
-  Json doc = ParseFile(file);
+  std::string rel = "scenes/" + name + ".json";
+  std::string file = Path(rel);
+  if (!IsPlainName(name)) throw ContentError(file + ": a scene name is a file name in scenes/, not \"" + name + "\"");
+  if (!scenes_.count(name)) Locate(rel, "no such scene \"" + name + "\"");
+  Json doc = ParseFile(rel);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "objects", "expected an array of objects");
   return scenes_.emplace(name, std::move(doc)).first->second;
@@ -145,10 +341,15 @@ const Json& Content::SceneDoc(const std::string& name) {
 const Template* Content::FindTemplate(const std::string& name) {
   auto it = templates_.find(name);
   if (it != templates_.end()) return it->second.get();
-  std::string file = Path("templates/" + name + ".json");
+  if (!IsPlainName(name)) return nullptr;
+  std::string rel = "templates/" + name + ".json";
+  std::string file = Path(rel);
+  std::string why;
+  std::string real = Resolve(rel, why);
+  if (real.empty()) throw ContentError(file + ": " + why);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return nullptr;
-  Json doc = ParseFile(file);
+  if (!fs::is_regular_file(real, ec)) return nullptr;
+  Json doc = ParseFile(rel);
   if (!doc.is_object()) Fail(file, "", "expected one object");
   auto tmpl = std::make_unique<Template>();
   tmpl->name = name;
@@ -163,64 +364,62 @@ const Json& Content::TemplateDoc(const Template* tmpl) { return templateDocs_.at
 
 AnimationClip Content::ParseClip(const Json& doc, const std::string& name, const std::string& file,
                                  const std::string& jp) {
-  if (!doc.is_object()) Fail(file, jp, "expected a clip object");
+  RequireObject(doc, file, jp, "a clip object");
   AnimationClip clip;
   clip.name = name;
-  if (doc.contains("length")) clip.length = Number(doc["length"], file, jp + ".length");
-  if (clip.length <= 0) Fail(file, jp + ".length", "a clip must last longer than 0 seconds");
-  if (doc.contains("loop")) clip.loop = doc["loop"].get<bool>();
+  if (const Json* length = Member(doc, "length")) clip.length = Number(*length, file, Join(jp, "length"));
+  if (clip.length <= 0) Fail(file, Join(jp, "length"), "a clip must last longer than 0 seconds");
+  clip.loop = Boolean(doc, "loop", file, jp, clip.loop);
   static const std::vector<std::string> kProps = {
       "position.x", "position.y", "scale.x", "scale.y", "scale.xy", "rotation", "alpha",
       "color.r",    "color.g",    "color.b", "active",  "sprite"};
-  if (doc.contains("tracks")) {
-    const Json& tracks = doc["tracks"];
-    if (!tracks.is_array()) Fail(file, jp + ".tracks", "expected an array");
-    for (size_t i = 0; i < tracks.size(); ++i) {
-      std::string tp = jp + ".tracks[" + std::to_string(i) + "]";
-      const Json& t = tracks[i];
-      AnimationTrack track;
-      track.path = t.value("path", "");
-      track.property = t.value("property", "");
-      if (std::find(kProps.begin(), kProps.end(), track.property) == kProps.end())
-        Fail(file, tp + ".property", "unknown property \"" + track.property + "\"");
-      if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
-        Fail(file, tp + ".keys", "expected a non-empty array of [time, value]");
-      for (size_t k = 0; k < t["keys"].size(); ++k) {
-        const Json& key = t["keys"][k];
-        std::string kp = tp + ".keys[" + std::to_string(k) + "]";
-        if (!key.is_array() || key.size() < 2) Fail(file, kp, "expected [time, value]");
-        AnimationTrack::Key out;
-        out.time = Number(key[0], file, kp + "[0]");
-        if (track.property == "sprite") {
-          if (!key[1].is_string()) Fail(file, kp + "[1]", "expected a sprite path");
-          out.text = key[1].get<std::string>();
-          out.ease = AnimationTrack::Ease::Step;
-        } else if (track.property == "active") {
-          out.value = key[1].is_boolean() ? (key[1].get<bool>() ? 1.f : 0.f)
-                                          : Number(key[1], file, kp + "[1]");
-          out.ease = AnimationTrack::Ease::Step;
-        } else {
-          out.value = Number(key[1], file, kp + "[1]");
-          if (key.size() > 2) out.ease = ParseEase(key[2], file, kp + "[2]");
-        }
-        if (!track.keys.empty() && out.time < track.keys.back().time)
-          Fail(file, kp, "key times must not go backwards");
-        track.keys.push_back(std::move(out));
+  const Json& tracks = Array(doc, "tracks", file, jp);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    std::string tp = Index(Join(jp, "tracks"), i);
+    const Json& t = tracks[i];
+    RequireObject(t, file, tp, "a track object");
+    AnimationTrack track;
+    track.path = String(t, "path", file, tp);
+    track.property = String(t, "property", file, tp);
+    if (std::find(kProps.begin(), kProps.end(), track.property) == kProps.end())
+      Fail(file, Join(tp, "property"), "unknown property \"" + track.property + "\"");
+    const Json& keys = Array(t, "keys", file, tp);
+    if (keys.empty()) Fail(file, Join(tp, "keys"), "expected a non-empty array of [time, value]");
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const Json& key = keys[k];
+      std::string kp = Index(Join(tp, "keys"), k);
+      if (!key.is_array() || key.size() < 2) Fail(file, kp, "expected [time, value]");
+      AnimationTrack::Key out;
+      out.time = Number(key[0], file, kp + "[0]");
+      if (track.property == "sprite") {
+        if (!key[1].is_string()) Fail(file, kp + "[1]", "expected a sprite path");
+        out.text = key[1].get<std::string>();
+        if (std::string problem = SpriteProblem(out.text); !problem.empty()) Fail(file, kp + "[1]", problem);
+        out.ease = AnimationTrack::Ease::Step;
+      } else if (track.property == "active") {
+        out.value = key[1].is_boolean() ? (key[1].get<bool>() ? 1.f : 0.f)
+                                        : Number(key[1], file, kp + "[1]");
+        out.ease = AnimationTrack::Ease::Step;
+      } else {
+        out.value = Number(key[1], file, kp + "[1]");
+        if (key.size() > 2) out.ease = ParseEase(key[2], file, kp + "[2]");
       }
-      clip.tracks.push_back(std::move(track));
+      if (!track.keys.empty() && out.time < track.keys.back().time)
+        Fail(file, kp, "key times must not go backwards");
+      track.keys.push_back(std::move(out));
     }
+    clip.tracks.push_back(std::move(track));
   }
-  if (doc.contains("events")) {
-    const Json& events = doc["events"];
-    for (size_t i = 0; i < events.size(); ++i) {
-      std::string ep = jp + ".events[" + std::to_string(i) + "]";
-      AnimationEventKey ev;
-      ev.time = Number(events[i].value("time", Json(0)), file, ep + ".time");
-      ev.function = events[i].value("function", "");
-      ev.param = events[i].value("int", 0);
-      if (ev.function.empty()) Fail(file, ep + ".function", "an event needs a function name");
-      clip.events.push_back(ev);
-    }
+  const Json& events = Array(doc, "events", file, jp);
+  for (size_t i = 0; i < events.size(); ++i) {
+    std::string ep = Index(Join(jp, "events"), i);
+    RequireObject(events[i], file, ep, "an event object");
+    AnimationEventKey ev;
+    if (const Json* time = Member(events[i], "time")) ev.time = Number(*time, file, Join(ep, "time"));
+    ev.function = String(events[i], "function", file, ep);
+    ev.param = Integer(events[i], "int", file, ep, 0);
+    if (ev.function.empty()) Fail(file, Join(ep, "function"), "an event needs a function name");
+    clip.events.push_back(ev);
   }
   return clip;
 }
@@ -229,39 +428,43 @@ const AnimationClip* Content::Clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second.get();
   std::string rel = "anim/clips/" + name + ".json";
-  std::error_code ec;
-  if (!fs::is_regular_file(Path(rel), ec)) throw ContentError(Path(rel) + ": no such animation clip");
-  auto clip = std::make_unique<AnimationClip>(ParseClip(ParseFile(Path(rel)), name, Path(rel), ""));
+  if (!IsPlainName(name)) throw ContentError(Path(rel) + ": no such animation clip");
+  Locate(rel, "no such animation clip");
+  auto clip = std::make_unique<AnimationClip>(ParseClip(ParseFile(rel), name, Path(rel), ""));
   return (clips_[name] = std::move(clip)).get();
 }
 
 const AnimatorController* Content::Controller(const std::string& name) {
   auto it = controllers_.find(name);
   if (it != controllers_.end()) return it->second.get();
-  std::string file = Path("anim/" + name + ".json");
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw ContentError(file + ": no such animator controller");
-  Json doc = ParseFile(file);
+  std::string rel = "anim/" + name + ".json";
+  std::string file = Path(rel);
+  if (!IsPlainName(name)) throw ContentError(file + ": no such animator controller");
+  Locate(rel, "no such animator controller");
+  Json doc = ParseFile(rel);
+  RequireObject(doc, file, "", "one object");
   auto ctl = std::make_unique<AnimatorController>();
   ctl->name = name;
-  if (!doc.contains("states") || !doc["states"].is_array() || doc["states"].empty())
-    Fail(file, "states", "expected a non-empty array of states");
-  for (size_t i = 0; i < doc["states"].size(); ++i) {
-    const Json& s = doc["states"][i];
-    std::string sp = "states[" + std::to_string(i) + "]";
+  const Json& states = Array(doc, "states", file, "");
+  if (states.empty()) Fail(file, "states", "expected a non-empty array of states");
+  for (size_t i = 0; i < states.size(); ++i) {
+    const Json& s = states[i];
+    std::string sp = Index("states", i);
+    RequireObject(s, file, sp, "a state object");
     AnimatorState state;
-    state.name = s.value("name", "");
-    if (state.name.empty()) Fail(file, sp + ".name", "a state needs a name");
-    if (ctl->Find(state.name)) Fail(file, sp + ".name", "state \"" + state.name + "\" is listed twice");
-    if (s.contains("speed")) state.speed = Number(s["speed"], file, sp + ".speed");
-    state.next = s.value("next", "");
-    if (!s.contains("clip")) Fail(file, sp + ".clip", "a state needs a clip");
-    if (s["clip"].is_string()) {
-      state.clip = Clip(s["clip"].get<std::string>());
+    state.name = String(s, "name", file, sp);
+    if (state.name.empty()) Fail(file, Join(sp, "name"), "a state needs a name");
+    if (ctl->Find(state.name)) Fail(file, Join(sp, "name"), "state \"" + state.name + "\" is listed twice");
+    if (const Json* speed = Member(s, "speed")) state.speed = Number(*speed, file, Join(sp, "speed"));
+    state.next = String(s, "next", file, sp);
+    const Json* clip = Member(s, "clip");
+    if (!clip) Fail(file, Join(sp, "clip"), "a state needs a clip");
+    if (clip->is_string()) {
+      state.clip = Clip(clip->get<std::string>());
     } else {
       // An inline clip is named after its state.
       std::string key = name + "#" + state.name;
-      clips_[key] = std::make_unique<AnimationClip>(ParseClip(s["clip"], state.name, file, sp + ".clip"));
+      clips_[key] = std::make_unique<AnimationClip>(ParseClip(*clip, state.name, file, Join(sp, "clip")));
       state.clip = clips_[key].get();
     }
     ctl->states.push_back(std::move(state));
@@ -269,20 +472,20 @@ const AnimatorController* Content::Controller(const std::string& name) {
   for (auto& s : ctl->states)
     if (!s.next.empty() && !ctl->Find(s.next))
       Fail(file, "states", "state \"" + s.name + "\" goes on to a missing state \"" + s.next + "\"");
-  ctl->defaultState = doc.value("default", ctl->states.front().name);
+  ctl->defaultState = String(doc, "default", file, "", ctl->states.front().name);
   if (!ctl->Find(ctl->defaultState)) Fail(file, "default", "no state named \"" + ctl->defaultState + "\"");
-  if (doc.contains("transitions")) {
-    for (size_t i = 0; i < doc["transitions"].size(); ++i) {
-      const Json& t = doc["transitions"][i];
-      AnimatorTransition tr;
-      tr.from = t.value("from", "");
-      tr.parameter = t.value("parameter", "");
-      tr.equals = t.value("equals", 0);
-      tr.to = t.value("to", "");
-      if (!ctl->Find(tr.to))
-        Fail(file, "transitions[" + std::to_string(i) + "].to", "no state named \"" + tr.to + "\"");
-      ctl->transitions.push_back(tr);
-    }
+  const Json& transitions = Array(doc, "transitions", file, "");
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    const Json& t = transitions[i];
+    std::string tp = Index("transitions", i);
+    RequireObject(t, file, tp, "a transition object");
+    AnimatorTransition tr;
+    tr.from = String(t, "from", file, tp);
+    tr.parameter = String(t, "parameter", file, tp);
+    tr.equals = Integer(t, "equals", file, tp, 0);
+    tr.to = String(t, "to", file, tp);
+    if (!ctl->Find(tr.to)) Fail(file, Join(tp, "to"), "no state named \"" + tr.to + "\"");
+    ctl->transitions.push_back(tr);
   }
   return (controllers_[name] = std::move(ctl)).get();
 }
@@ -290,12 +493,17 @@ const AnimatorController* Content::Controller(const std::string& name) {
 const AudioClip* Content::Sound(const std::string& name) {
   auto it = sounds_.find(name);
   if (it != sounds_.end()) return it->second.get();
-  std::string file = Path("sound/" + name + ".json");
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
+  std::string rel = "sound/" + name + ".json";
+  std::string file = Path(rel);
+  if (!IsPlainName(name)) throw ContentError(file + ": no such sound");
+  std::string why;
+  std::string real = Resolve(rel, why);
+  if (real.empty()) throw ContentError(file + ": " + why);
+  std::error_code missing;
+  if (!fs::is_regular_file(real, missing)) {
     // Music: a stream rendered from MIDI (sound/music/compose.py), read as it plays.
-    std::string ogg = Path("sound/" + name + ".ogg");
-    if (!fs::is_regular_file(ogg, ec)) throw ContentError(file + ": no such sound (nor " + name + ".ogg)");
+    std::string oggRel = "sound/" + name + ".ogg";
+    std::string ogg = Locate(oggRel, "no such sound (nor " + name + ".json)");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->streamFile = ogg;
@@ -306,15 +514,21 @@ const AudioClip* Content::Sound(const std::string& name) {
     clip->streamSeconds = double(info.frames) / info.rate;
     return (sounds_[name] = std::move(clip)).get();
   }
+  Locate(rel, "no such sound");
   // Rendering is the slow part of loading; a file renders once per process (a second
   // engine in the same process, as tests make, reuses it) unless it changed.
   static std::map<std::string, std::pair<fs::file_time_type, std::shared_ptr<const AudioClip>>> rendered;
+  std::error_code ec;
   fs::file_time_type stamp = fs::last_write_time(file, ec);
   auto& slot = rendered[file];
   if (!slot.second || slot.first != stamp) {
     auto clip = std::make_shared<AudioClip>();
     std::string error;
-    if (!LoadSoundFile(file, *clip, error)) throw ContentError(error);
+    try {
+      if (!SynthesizeClip(ParseFile(rel), *clip, error)) throw ContentError(file + ": " + error);
+    } catch (const nlohmann::json::exception& e) {
+      throw ContentError(file + ": " + e.what());
+    }
     clip->name = name;
     slot = {stamp, std::move(clip)};
   }
@@ -325,29 +539,49 @@ void Content::LoadFonts() {
   if (fontsLoaded_) return;
   fontsLoaded_ = true;
   std::string file = Path("fonts.json");
-  Json doc = ParseFile(file);
-  if (!doc.contains("fonts") || !doc["fonts"].is_object()) Fail(file, "fonts", "expected an object of fonts");
-  for (auto& [name, f] : doc["fonts"].items()) {
+  Json doc = ParseFile("fonts.json");
+  RequireObject(doc, file, "", "one object");
+  const Json* fonts = Member(doc, "fonts");
+  if (!fonts || !fonts->is_object()) Fail(file, "fonts", "expected an object of fonts");
+  for (auto& [name, f] : fonts->items()) {
+    std::string fp = "fonts." + name;
+    RequireObject(f, file, fp, "a font object");
     auto asset = std::make_unique<FontAsset>();
     asset->name = name;
-    asset->faceIndex = f.value("face", 0);
-    std::error_code ec;
-    for (auto& candidate : f.value("files", Json::array()))
-      if (fs::is_regular_file(candidate.get<std::string>(), ec)) {
-        asset->file = candidate.get<std::string>();
-        break;
+    asset->faceIndex = Integer(f, "face", file, fp, 0, 0, 0xFFFF);
+    std::string family = String(f, "family", file, fp);
+    const Json& files = Array(f, "files", file, fp);
+    for (size_t i = 0; i < files.size() && asset->file.empty(); ++i) {
+      std::string at = Index(Join(fp, "files"), i);
+      if (!files[i].is_string()) Fail(file, at, "expected a font file path, found " + ShortJson(files[i]));
+      std::string candidate = files[i].get<std::string>();
+      std::error_code ec;
+      if (!candidate.empty() && candidate[0] == '/') {
+        // An installed font: missing here is fine (the next is tried), elsewhere is not.
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        fs::path real = fs::weakly_canonical(candidate, ec);
+        const auto& folders = FontFolders();
+        if (ec || std::none_of(folders.begin(), folders.end(), [&](const fs::path& d) { return Inside(d, real); }))
+          Fail(file, at, "\"" + candidate + "\" is neither in the content folder nor in a font folder of this machine");
+        asset->file = candidate;
+      } else {
+        std::string why;
+        std::string real = Resolve(candidate, why);
+        if (real.empty()) Fail(file, at, "\"" + candidate + "\" " + why);
+        if (fs::is_regular_file(real, ec)) asset->file = real;
       }
-    if (asset->file.empty() && f.contains("family")) {
+    }
+    if (asset->file.empty() && !family.empty()) {
       std::string found;
       int face = 0;
-      if (FontconfigLookup(f["family"].get<std::string>(), found, face)) {
+      if (FontconfigLookup(family, found, face)) {
         asset->file = found;
-        asset->faceIndex = f.contains("face") ? asset->faceIndex : face;
+        asset->faceIndex = Member(f, "face") ? asset->faceIndex : face;
       }
     }
     if (asset->file.empty())
-      Fail(file, "fonts." + name,
-           "font not found on this machine (" + f.value("family", std::string("?")) +
+      Fail(file, fp,
+           "font not found on this machine (" + (family.empty() ? std::string("?") : family) +
                "); install the Debian package fonts-noto-cjk");
     fonts_[name] = std::move(asset);
   }
@@ -367,9 +601,32 @@ std::vector<std::string> Content::FontNames() {
   return out;
 }
 
-bool Content::SpriteExists(const std::string& path) const {
+std::string Content::SpriteProblem(const std::string& path) {
+  if (path.empty()) return "";  // a flat colour
+  auto known = spriteProblems_.find(path);
+  if (known != spriteProblems_.end()) return known->second;
+  std::string why;
+  std::string real = Resolve(path, why);
   std::error_code ec;
-  return fs::is_regular_file(Path(path), ec);
+  std::string problem;
+  if (real.empty()) {
+    problem = "picture \"" + path + "\" " + why;
+  } else if (!fs::is_regular_file(real, ec)) {
+    problem = "no picture \"" + path + "\" in the content folder";
+  } else if (uintmax_t size = fs::file_size(real, ec); size > kMaxContentFileBytes) {
+    problem = "picture \"" + path + "\" " + TooBig(size);
+  } else if (EndsWithSvg(path)) {
+    // What the SVG reader itself looks for; decoding waits for the first draw (and
+    // --check-content decodes every picture).
+    std::ifstream in(real, std::ios::binary);
+    char head[4096];
+    in.read(head, sizeof head);
+    if (std::string_view(head, size_t(in.gcount())).find("<svg") == std::string_view::npos)
+      problem = "picture \"" + path + "\" " + (size == 0 ? "is an empty file" : "is not an SVG picture");
+  }
+  if (problem.empty()) spritesNamed_.push_back(path);
+  spriteProblems_[path] = problem;
+  return problem;
 }
 
 std::vector<std::string> Content::SceneNames() const { return JsonStems(Path("scenes")); }

@@ -2,6 +2,12 @@
 // The authored content under content/: scenes, templates, animation clips and
 // controllers, sounds and fonts. Everything is parsed once and kept for the process.
 // A broken file raises ContentError with the file and JSON path named.
+//
+// Content is data, never a way out: every file is read from inside the content folder
+// (no "..", absolute paths or symlinks that lead elsewhere), within a size limit, and
+// every JSON document is bounded in depth before anything walks it.
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +27,13 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Limits on what content may ask of the loader. The shipped content stays far below
+// them (16 levels of JSON, 6 of objects, 2 of templates, files under 100 kB).
+inline constexpr uintmax_t kMaxContentFileBytes = 16u << 20;  // a JSON or SVG file
+inline constexpr int kMaxJsonDepth = 64;       // arrays and objects inside each other in one file
+inline constexpr int kMaxObjectDepth = 64;     // objects inside each other, template copies included
+inline constexpr int kMaxTemplateDepth = 16;   // template copies placed inside template copies
+
 class Content {
  public:
   explicit Content(std::string root);
@@ -38,6 +51,17 @@ class Content {
   // links.json, read and checked once; no file means no links. Throws ContentError
   // naming the file and field of a value that is not an address or a web link.
   const PublisherLinks& Links();
+  // Why a content picture path cannot be drawn ("" when it can): it must name a file
+  // inside the content folder, within the size limit, and an SVG must look like one.
+  std::string SpriteProblem(const std::string& path);
+  // Every picture path a loaded scene, template or clip named, in the order first seen.
+  const std::vector<std::string>& SpritesNamed() const { return spritesNamed_; }
+
+  // The real path of a file named from the content folder when it lies inside it;
+  // otherwise "" and why (".." or a symlink that leads out, an absolute path).
+  std::string Resolve(const std::string& relative, std::string& why) const;
+  // A scene, template, clip, controller or sound name: one file name, no folders.
+  static bool IsPlainName(const std::string& name);
 
   std::vector<std::string> SceneNames() const;
   std::vector<std::string> TemplateNames() const;
@@ -50,8 +74,12 @@ class Content {
     return scenes_.size() + templates_.size() + clips_.size() + controllers_.size() + sounds_.size();
   }
 
-  // Parses JSON with // comments; throws ContentError naming the file.
-  static Json ParseFile(const std::string& path);
+  // Reads a file of the content folder (a path relative to it) within the size limit;
+  // throws ContentError naming the file and why it was refused.
+  std::string ReadFile(const std::string& relative) const;
+  // Parses JSON with // comments, at most kMaxJsonDepth deep; throws ContentError
+  // naming the file.
+  Json ParseFile(const std::string& relative) const;
   static Json ParseText(const std::string& text, const std::string& nameForMessages);
   // Puts a scene or template document in place of its file (tests and fuzzing).
   void InjectScene(const std::string& name, Json doc);
@@ -62,8 +90,13 @@ class Content {
   AnimationClip ParseClip(const Json& doc, const std::string& name, const std::string& file,
                           const std::string& jsonPath);
   void LoadFonts();
+  bool IsFile(const std::string& relative) const;
+  // The real path of a file that must be there; ContentError with `missing` (or why it
+  // was refused) otherwise.
+  std::string Locate(const std::string& relative, const std::string& missing) const;
 
   std::string root_;
+  std::filesystem::path realRoot_;
   std::map<std::string, Json> scenes_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
   std::map<const Template*, Json> templateDocs_;
@@ -73,6 +106,8 @@ class Content {
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
   std::unique_ptr<PublisherLinks> links_;
+  std::map<std::string, std::string> spriteProblems_;
+  std::vector<std::string> spritesNamed_;
 };
 
 }  // namespace orv

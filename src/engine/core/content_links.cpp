@@ -98,9 +98,8 @@ const PublisherLinks& Content::Links() {
   if (links_) return *links_;
   auto links = std::make_unique<PublisherLinks>();
   const std::string file = Path("links.json");
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    Json doc = ParseFile(file);
+  if (IsFile("links.json")) {
+    Json doc = ParseFile("links.json");
     if (!doc.is_object()) throw ContentError(file + ": expected one object");
     struct Field {
       const char* name;

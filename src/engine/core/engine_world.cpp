@@ -94,6 +94,11 @@ GameObject* EngineWorld::CreateObject(const std::string& name, GameObject* paren
 
 GameObject* EngineWorld::BuildTemplate(const Template* tmpl, GameObject* parent, int scene) {
   ObjectBuilder builder(*this, content_, content_.Path(tmpl->file), scene, /*isTemplate=*/true);
+  nesting_.templates.push_back(tmpl);
+  struct Close {
+    std::vector<const Template*>& open;
+    ~Close() { open.pop_back(); }
+  } close{nesting_.templates};
   try {
     GameObject* root = builder.Build(content_.TemplateDoc(tmpl), parent);
     builder.Finish();
@@ -250,15 +255,19 @@ int EngineWorld::CreateSceneRecord(const std::string& name) {
   return rec.handle;
 }
 
-void EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene) {
+std::vector<GameObject*> EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene) {
   try {
-    BuildSceneUnguarded(name, doc, scene);
+    return BuildSceneUnguarded(name, doc, scene);
   } catch (const nlohmann::json::exception& e) {
+    DropUnbuiltScene(scene);
     throw ContentError(content_.Path("scenes/" + name + ".json") + ": " + e.what());
+  } catch (...) {
+    DropUnbuiltScene(scene);
+    throw;
   }
 }
 
-void EngineWorld::BuildSceneUnguarded(const std::string& name, const Json& doc, int scene) {
+std::vector<GameObject*> EngineWorld::BuildSceneUnguarded(const std::string& name, const Json& doc, int scene) {
   ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), scene, false);
   builder.PushPath("objects");
   const Json& objs = doc["objects"];
@@ -270,8 +279,43 @@ void EngineWorld::BuildSceneUnguarded(const std::string& name, const Json& doc, 
   }
   builder.PopPath();
   builder.Finish();
+  return roots;
+}
+
+void EngineWorld::AwakeScene(const std::string& name, const std::vector<GameObject*>& roots) {
   if (beforeSceneAwake) beforeSceneAwake(name, roots);
   for (GameObject* r : roots) AwakeTree(r);
+}
+
+void EngineWorld::DropUnbuiltScene(int scene) {
+  // Nothing of it woke: the objects go without any lifecycle step.
+  for (auto& o : objects_)
+    if (o->scene_ == scene) o->transform.SetParent(nullptr);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [&](auto& o) {
+                                  if (o->scene_ != scene) return false;
+                                  byId_.erase(o->id_);
+                                  return true;
+                                }),
+                 objects_.end());
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneRec& s) { return s.handle == scene; }),
+                scenes_.end());
+  orderedDirty_ = true;
+}
+
+namespace {
+// A log line must be valid UTF-8 for the trace; a content folder's name may not be. The
+// string is quoted and escaped here, with anything else replaced by U+FFFD.
+std::string ValidUtf8(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+void EngineWorld::ReportBrokenScene(const std::string& name, const std::string& what) {
+  std::string line = nlohmann::json::parse(ValidUtf8("scene \"" + name + "\" not loaded: " + what)).get<std::string>();
+  // One line, whatever the names in it hold.
+  std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  Log(line);
 }
 
 void EngineWorld::BuildSceneForCheck(const std::string& name) {
@@ -369,7 +413,7 @@ std::vector<std::string> EngineWorld::LoadedSceneNames() const {
 
 void EngineWorld::BootScene(const std::string& name) {
   requestedScene_ = name;
-  ApplySceneChange();
+  ChangeScene(/*fatal=*/true);
 }
 
 void EngineWorld::EmitSceneEvent(const std::string& name) {
@@ -379,23 +423,36 @@ void EngineWorld::EmitSceneEvent(const std::string& name) {
   if (onSceneLoaded) onSceneLoaded(name);
 }
 
-bool EngineWorld::ApplySceneChange() {
+bool EngineWorld::ApplySceneChange() { return ChangeScene(/*fatal=*/false); }
+
+bool EngineWorld::ChangeScene(bool fatal) {
   if (requestedScene_.empty()) return false;
   std::string name = std::move(requestedScene_);
   requestedScene_.clear();
-  const Json& doc = content_.SceneDoc(name);  // a missing scene fails before anything is torn down
+  // The new scene is read and built before anything is torn down: broken content met
+  // during play leaves the running scenes as they were.
+  int handle = 0;
+  std::vector<GameObject*> roots;
+  try {
+    const Json& doc = content_.SceneDoc(name);
+    handle = CreateSceneRecord(name);
+    roots = BuildScene(name, doc, handle);
+  } catch (const ContentError& e) {
+    if (fatal) throw;
+    ReportBrokenScene(name, e.what());
+    return false;
+  }
   for (auto& o : objects_)
-    if (o->scene_ != kPersistentScene && !o->transform.parent()) Destroy(o.get());
+    if (o->scene_ != kPersistentScene && o->scene_ != handle && !o->transform.parent()) Destroy(o.get());
   FlushDestroys();
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
-                               [](const SceneRec& s) { return s.handle != kPersistentScene; }),
+                               [&](const SceneRec& s) { return s.handle != kPersistentScene && s.handle != handle; }),
                 scenes_.end());
   orderedDirty_ = true;
   loads_.clear();
   for (auto& u : unloads_) u.op->isDone = true;
   unloads_.clear();
-  int handle = CreateSceneRecord(name);
-  BuildScene(name, doc, handle);
+  AwakeScene(name, roots);
   EmitSceneEvent(name);
   return true;
 }
@@ -404,30 +461,38 @@ void EngineWorld::StepBackground() {
   // One step of the oldest additive load per frame, so a loading screen sees progress.
   if (!loads_.empty()) {
     PendingLoad& load = loads_.front();
-    switch (load.step) {
-      case 0:
-        load.doc = &content_.SceneDoc(load.name);
-        load.op->progress = 0.3f;
-        load.step = 1;
-        break;
-      case 1:
-        // Parse every template the scene names now, so the build step only copies.
-        for (auto& obj : (*load.doc)["objects"])
-          if (obj.contains("template") && obj["template"].is_string())
-            content_.FindTemplate(obj["template"].get<std::string>());
-        load.op->progress = 0.6f;
-        load.step = 2;
-        break;
-      default: {
-        int handle = CreateSceneRecord(load.name);
-        BuildScene(load.name, *load.doc, handle);
-        load.op->progress = 1.f;
-        load.op->isDone = true;
-        std::string name = load.name;
-        loads_.pop_front();
-        EmitSceneEvent(name);
-        break;
+    try {
+      switch (load.step) {
+        case 0:
+          load.doc = &content_.SceneDoc(load.name);
+          load.op->progress = 0.3f;
+          load.step = 1;
+          break;
+        case 1:
+          // Parse every template the scene names now, so the build step only copies.
+          for (auto& obj : (*load.doc)["objects"])
+            if (obj.contains("template") && obj["template"].is_string())
+              content_.FindTemplate(obj["template"].get<std::string>());
+          load.op->progress = 0.6f;
+          load.step = 2;
+          break;
+        default: {
+          int handle = CreateSceneRecord(load.name);
+          std::vector<GameObject*> roots = BuildScene(load.name, *load.doc, handle);
+          AwakeScene(load.name, roots);
+          load.op->progress = 1.f;
+          load.op->isDone = true;
+          std::string name = load.name;
+          loads_.pop_front();
+          EmitSceneEvent(name);
+          break;
+        }
       }
+    } catch (const ContentError& e) {
+      // The load is dropped and never completes; what is running goes on.
+      std::string name = load.name;
+      loads_.pop_front();
+      ReportBrokenScene(name, e.what());
     }
   }
   for (auto& u : unloads_) {

@@ -61,7 +61,9 @@ class EngineWorld : public World {
   bool ApplySceneChange();                                         // 8. true when a scene loaded
   void BuildDrawList(DrawList& out);                               // 9.
 
-  // Loads the first scene at once (before the first frame).
+  // Loads the first scene at once (before the first frame); broken content throws
+  // ContentError. Later scene changes that meet broken content log one line and keep
+  // the scenes that are running.
   void BootScene(const std::string& name);
 
   // Hooks for the application: extra fields of the "scene" trace event, and a sink for
@@ -96,6 +98,13 @@ class EngineWorld : public World {
   GameObject* BuildTemplateForBuilder(const Template* tmpl, GameObject* parent, int scene) {
     return BuildTemplate(tmpl, parent, scene);
   }
+  // What is being built right now, across the builders of nested template copies: the
+  // templates open (outermost first) and how deep objects are nested.
+  struct BuildNesting {
+    std::vector<const Template*> templates;
+    int objects = 0;
+  };
+  BuildNesting& buildNesting() { return nesting_; }
   // Builds a scene's objects without running any lifecycle step (content checks).
   void BuildSceneForCheck(const std::string& name);
   void BuildTemplateForCheck(const Template* tmpl);
@@ -129,8 +138,15 @@ class EngineWorld : public World {
 
   GameObject* NewObject(const std::string& name, GameObject* parent, int scene);
   int CreateSceneRecord(const std::string& name);
-  void BuildScene(const std::string& name, const Json& doc, int scene);
-  void BuildSceneUnguarded(const std::string& name, const Json& doc, int scene);
+  // Builds the scene's objects, not yet awake; on broken content removes what it built
+  // and throws ContentError.
+  std::vector<GameObject*> BuildScene(const std::string& name, const Json& doc, int scene);
+  std::vector<GameObject*> BuildSceneUnguarded(const std::string& name, const Json& doc, int scene);
+  void AwakeScene(const std::string& name, const std::vector<GameObject*>& roots);
+  // Removes a scene record and its objects without running any lifecycle step.
+  void DropUnbuiltScene(int scene);
+  bool ChangeScene(bool fatal);
+  void ReportBrokenScene(const std::string& name, const std::string& what);
   void BuildSceneForCheckUnguarded(const std::string& name);
   void BuildCheckObjects(const std::string& name, const Json& doc);
   GameObject* BuildTemplate(const Template* tmpl, GameObject* parent, int scene);
@@ -172,6 +188,7 @@ class EngineWorld : public World {
   std::vector<uint64_t> snapOwners_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   std::vector<std::string> checkProblems_;
+  BuildNesting nesting_;
 };
 
 }  // namespace orv

@@ -1,12 +1,71 @@
 #include "platform/fields.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace orv {
 
+namespace {
+constexpr size_t kShortJsonChars = 40;
+
+// The longest prefix of `s` of at most `n` bytes that does not end inside a character.
+size_t Utf8Prefix(const std::string& s, size_t n) {
+  if (n >= s.size()) return s.size();
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+// A string quoted and escaped, cut to the limit first; parsed strings are valid UTF-8,
+// anything else is replaced rather than thrown on.
+void AppendString(const std::string& s, std::string& out) {
+  bool cut = s.size() > kShortJsonChars;
+  out += Json(cut ? s.substr(0, Utf8Prefix(s, kShortJsonChars)) : s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (cut) out += "...";
+}
+
+// Appends `v` to `out`, stopping once `out` is longer than the limit; containers are
+// opened at most three levels down.
+void AppendShort(const Json& v, std::string& out, int depth) {
+  if (out.size() > kShortJsonChars) return;
+  if (v.is_array() || v.is_object()) {
+    bool array = v.is_array();
+    out += array ? '[' : '{';
+    if (depth >= 3 && !v.empty()) {
+      out += "...";
+    } else {
+      bool first = true;
+      auto it = v.begin();
+      for (; it != v.end() && out.size() <= kShortJsonChars; ++it) {
+        if (!first) out += ", ";
+        first = false;
+        if (!array) {
+          AppendString(it.key(), out);
+          out += ": ";
+        }
+        AppendShort(*it, out, depth + 1);
+      }
+      if (it != v.end()) out += ", ...";
+    }
+    out += array ? ']' : '}';
+    return;
+  }
+  if (v.is_string()) AppendString(v.get_ref<const std::string&>(), out);
+  else out += v.dump();
+}
+
+}  // namespace
+
+std::string ShortJson(const Json& v) {
+  std::string out;
+  AppendShort(v, out, 0);
+  if (out.size() > kShortJsonChars + 3) out = out.substr(0, Utf8Prefix(out, kShortJsonChars)) + "...";
+  return out;
+}
+
 namespace detail {
 float ReadFloat(const Json& v, LoadContext& ctx) {
-  if (!v.is_number()) Expected(ctx, "a number", v);
+  if (!v.is_number() || !(std::fabs(v.get<double>()) <= double(FLT_MAX))) Expected(ctx, "a number", v);
   return v.get<float>();
 }
 }  // namespace detail
@@ -81,6 +140,11 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) const {
   for (auto& t : types_)
     if (t.name == name) return &t;
   return nullptr;
+}
+
+void ComponentRegistry::RequireScene(const std::string& name) {
+  if (std::find(requiredScenes_.begin(), requiredScenes_.end(), name) == requiredScenes_.end())
+    requiredScenes_.push_back(name);
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

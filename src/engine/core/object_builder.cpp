@@ -1,5 +1,7 @@
 #include "engine/core/object_builder.h"
 
+#include <algorithm>
+
 #include "engine/core/engine_world.h"
 
 namespace orv {
@@ -50,12 +52,22 @@ void ObjectBuilder::Fail(const std::string& what) {
 void ObjectBuilder::Defer(std::function<void()> resolve) { deferred_.push_back({path_, std::move(resolve)}); }
 
 GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
-  if (!obj.is_object()) Fail("expected an object, found " + obj.dump());
+  if (!obj.is_object()) Fail("expected an object, found " + ShortJson(obj));
+  // Objects inside objects, template copies included, are bounded before we recurse.
+  EngineWorld::BuildNesting& nesting = world_.buildNesting();
+  if (nesting.objects >= kMaxObjectDepth)
+    Fail("objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+  ++nesting.objects;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{nesting.objects};
   GameObject* go = nullptr;
   if (obj.contains("template")) {
     // A template copy placed here; its own references resolve inside the copy.
     PushPath("template");
     const Template* tmpl = ResolveTemplate(obj["template"].is_string() ? obj["template"].get<std::string>() : "");
+    CheckInclusion(tmpl);
     PopPath();
     go = world_.BuildTemplateForBuilder(tmpl, parent, scene_);
   } else {
@@ -132,6 +144,23 @@ GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
   return go;
 }
 
+namespace {
+std::string FileName(const Template* t) { return t->name + ".json"; }
+}  // namespace
+
+void ObjectBuilder::CheckInclusion(const Template* tmpl) {
+  const std::vector<const Template*>& open = world_.buildNesting().templates;
+  auto again = std::find(open.begin(), open.end(), tmpl);
+  if (again == open.end() && open.size() < size_t(kMaxTemplateDepth)) return;
+  // The chain of files that leads here, from the first copy of the repeated one.
+  std::string chain;
+  for (auto it = again == open.end() ? open.begin() : again; it != open.end(); ++it)
+    chain += FileName(*it) + " \u2192 ";
+  chain += FileName(tmpl);
+  if (again != open.end()) Fail("template \"" + tmpl->name + "\" includes itself: " + chain);
+  Fail("templates placed inside each other more than " + std::to_string(kMaxTemplateDepth) + " deep: " + chain);
+}
+
 void ObjectBuilder::Finish() {
   // A resolver may Defer again (nested records); run until none is left.
   for (size_t i = 0; i < deferred_.size(); ++i) {
@@ -186,7 +215,9 @@ auto ObjectBuilder::Wrap(F&& f) -> decltype(f()) {
 }
 
 const Template* ObjectBuilder::ResolveTemplate(const std::string& name) {
-  const Template* t = content_.FindTemplate(name);
+  if (!name.empty() && !Content::IsPlainName(name))
+    Fail("template \"" + name + "\" is not a file name in templates/ (no folders, no leading dot)");
+  const Template* t = Wrap([&] { return content_.FindTemplate(name); });
   if (!t) Fail("no template \"" + name + "\" (expected " + content_.Path("templates/" + name + ".json") + ")");
   return t;
 }
@@ -204,7 +235,7 @@ const FontAsset* ObjectBuilder::ResolveFont(const std::string& name) {
   return Wrap([&] { return content_.Font(name); });
 }
 void ObjectBuilder::CheckSprite(const std::string& path) {
-  if (!path.empty() && !content_.SpriteExists(path)) Fail("no picture \"" + path + "\" in the content folder");
+  if (std::string problem = content_.SpriteProblem(path); !problem.empty()) Fail(problem);
 }
 
 }  // namespace orv

@@ -35,6 +35,8 @@ class ObjectBuilder : public LoadContext {
 
  private:
   std::string JsonPath() const;
+  // Fails when placing `tmpl` here would include it in itself, or go too deep.
+  void CheckInclusion(const Template* tmpl);
   template <class F>
   auto Wrap(F&& f) -> decltype(f());
 

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/fields.h"
+
 namespace orv {
 
 namespace {
@@ -63,10 +65,7 @@ std::string Index(const std::string& path, size_t i) {
   return path + "[" + std::to_string(i) + "]";
 }
 
-std::string Short(const Json& v) {
-  std::string s = v.dump();
-  return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
+std::string Short(const Json& v) { return ShortJson(v); }
 
 std::string Fmt(double v) {
   std::ostringstream os;
