@@ -32,8 +32,9 @@ void BattleMain::SampleTouch() {
   TouchList[0] = Dpos;
 }
 
-// The step is normalised to the display width so a swipe needs the same share of the
-// screen per frame on every display; frame time does not enter.
+// The step is normalised to the width of the view the game is drawn into (a phone's
+// screen, a desktop window, the display in full screen), not to a monitor behind a
+// window; frame time does not enter.
 void BattleMain::MeasureSwipe(float threshold) {
   float dx = TouchList[0].x - TouchList[1].x;
   float dy = TouchList[0].y - TouchList[1].y;

@@ -69,7 +69,6 @@ class VideoBackend {
   // Render size in pixels (what the game's Screen reports).
   virtual int width() const = 0;
   virtual int height() const = 0;
-  virtual int displayWidth() const = 0;
   // Fixes the render size (0 x 0 hands it back to the window) and the full-screen state.
   virtual void SetRenderSize(int w, int h, bool fullScreen) = 0;
   virtual bool isFullScreen() const { return false; }

@@ -1,4 +1,4 @@
-// The swipe tools: the speed threshold against the display width, the one-directional
+// The swipe tools: the speed threshold against the width of the view, the one-directional
 // crossing test and the trail ring.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,31 @@ TEST(SwipeTools, SpeedIsTheStepPerFrameNormalisedToTheDisplayWidth) {
     b.bm->MeasureSwipe(30);
     EXPECT_FLOAT_EQ(b.bm->lg, c.lg) << c.to.x;
     EXPECT_EQ(b.bm->SpeedCheck, c.fast) << c.to.x;
+  }
+}
+
+// At 60 frames a second the threshold of 30 asks for the same number of view widths per
+// second on a view of any width at the same height: a 1280 x 720 window wants 2 560 px/s,
+// a 1920 x 1080 view 5 760 px/s. The pointer's pixels go through the game's own camera.
+TEST(SwipeTools, TheThresholdInPixelsPerSecondFollowsTheViewTheGameIsDrawnInto) {
+  struct Case {
+    int w, h;
+    float pxPerSecond;
+  } cases[] = {{1280, 720, 2560}, {1920, 1080, 5760}, {2340, 1080, 7020}};
+  for (const Case& c : cases) {
+    Battle b(1, c.w, c.h);
+    ASSERT_NE(b.bm, nullptr);
+    const Camera* cam = b.world().mainCamera();
+    ASSERT_NE(cam, nullptr);
+    auto world = [&](float x) { return cam->ScreenToWorldPoint({x, float(c.h) / 2, 10}); };
+    for (float share : {0.98f, 1.02f}) {
+      float step = c.pxPerSecond * share / 60;
+      float x0 = float(c.w) * 0.75f;
+      b.bm->TouchList[1] = world(x0);
+      b.bm->TouchList[0] = world(x0 - step);
+      b.bm->MeasureSwipe(30);
+      EXPECT_EQ(b.bm->SpeedCheck, share > 1) << c.w << "x" << c.h << " at " << share * c.pxPerSecond << " px/s";
+    }
   }
 }
 

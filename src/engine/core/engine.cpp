@@ -23,7 +23,10 @@ class EngineScreen : public Screen {
   void SetWorld(EngineWorld* world) { world_ = world; }
   int width() const override { return video_.width(); }
   int height() const override { return video_.height(); }
-  int currentResolutionWidth() const override { return video_.displayWidth(); }
+  // The swipe rules measure against "the display". On a phone that is the screen the game
+  // is drawn on; on a desktop it is the window's drawing area (the display in full screen).
+  // Either way it is the size the game is rendered at, not the monitor behind a window.
+  int currentResolutionWidth() const override { return video_.width(); }
   void SetResolution(int w, int h, bool fullScreen, int /*refreshRate*/) override {
     if (w <= 0 || h <= 0) return;
     if (headless_) {

@@ -14,7 +14,7 @@ namespace {
 class HeadlessVideoImpl : public HeadlessVideo {
  public:
   HeadlessVideoImpl(std::string contentRoot, int w, int h)
-      : contentRoot_(std::move(contentRoot)), w_(w), h_(h), displayW_(w) {}
+      : contentRoot_(std::move(contentRoot)), w_(w), h_(h) {}
 
   ~HeadlessVideoImpl() override {
     writer_.Flush();
@@ -28,8 +28,6 @@ class HeadlessVideoImpl : public HeadlessVideo {
   }
   int width() const override { return w_; }
   int height() const override { return h_; }
-  // The "display" is the size the run was started with; SetRenderSize does not change it.
-  int displayWidth() const override { return displayW_; }
   void SetRenderSize(int w, int h, bool) override {
     if (w > 0 && h > 0) w_ = w, h_ = h;
   }
@@ -87,7 +85,7 @@ class HeadlessVideoImpl : public HeadlessVideo {
   static constexpr int kKeepRendererFrames = 600;
 
   std::string contentRoot_;
-  int w_, h_, displayW_;
+  int w_, h_;
   int framesSinceShot_ = 0;
   std::vector<std::string> pending_;
   std::string clipboard_;

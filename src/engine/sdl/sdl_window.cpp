@@ -136,13 +136,6 @@ class SdlWindowBackend : public VideoBackend {
   int width() const override { return renderW_; }
   int height() const override { return renderH_; }
 
-  int displayWidth() const override {
-    SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) == 0) return mode.w;
-    return renderW_;
-  }
-
   // A size of 0 x 0 gives the render size back to the window.
   bool isFullScreen() const override { return fullScreen_; }
 
