@@ -52,6 +52,9 @@ struct PointerFrame {
   bool held = false;
   Vec2 position;
   std::vector<Touch> touches;
+  // The primary pointer's positions since the last frame, oldest first, ending at
+  // `position` (empty: it went straight there).
+  std::vector<Vec2> path;
 };
 
 // Window events the engine reacts to.

@@ -159,6 +159,7 @@ bool Engine::Frame() {
   PointerFrame& pointer = pointer_;
   pointer.held = false;
   pointer.touches.clear();
+  pointer.path.clear();
   WindowEvents events;
   video_->PollEvents(pointer, events);
   if (events.quit) {
@@ -180,6 +181,7 @@ bool Engine::Frame() {
       // A driven pointer stands in for the finger: one touch while held.
       pointer.held = driven.held;
       pointer.position = driven.position;
+      pointer.path.assign(driven.path.begin(), driven.path.end());
       pointer.touches.clear();
       if (driven.held) {
         Touch t;
