@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvelle builds with (as root), or says which line to run.
 set -euo pipefail
+# xvfb and libxtst-dev: the real-window test plays in a virtual X display with real
+# pointer events; xdotool drives that display by hand.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev)
+  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev
+  xvfb xdotool libx11-dev libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -152,6 +153,29 @@ void Engine::WriteTrace(const nlohmann::json& line) {
 
 void Engine::Boot() { world_->BootScene(options_.firstScene); }
 
+// A person's pointer, while pressed and in the frame it is let go: where it is, how far it
+// went since the last frame (along its path) and the frame's time, so a trace shows the
+// speed each frame really saw. Scripted and autoplay input is not traced (it is the input).
+void Engine::TracePointer(const PointerFrame& pointer, float dt) {
+  if (pointer.held || tracedHeld_) {
+    float length = 0;
+    Vec2 from = tracedPos_;
+    auto piece = [&](Vec2 to) {
+      length += std::hypot(to.x - from.x, to.y - from.y);
+      from = to;
+    };
+    for (Vec2 p : pointer.path) piece(p);
+    piece(pointer.position);
+    world_->Trace("pointer", {{"held", pointer.held},
+                              {"x", pointer.position.x},
+                              {"y", pointer.position.y},
+                              {"path", length},
+                              {"dt", dt}});
+  }
+  tracedHeld_ = pointer.held;
+  tracedPos_ = pointer.position;
+}
+
 bool Engine::Frame() {
   EngineWorld& w = *world_;
   // 1. Input: the platform's events, then whoever plays instead of a finger.
@@ -176,8 +200,10 @@ bool Engine::Frame() {
   }
   // The scripted lines first: with a bot playing they own only their frames.
   PointerState driven{pointer.held, pointer.position};
+  bool platformPointer = true;
   for (auto& d : drivers_)
     if (d->Drive(w, driven)) {
+      platformPointer = false;
       // A driven pointer stands in for the finger: one touch while held.
       pointer.held = driven.held;
       pointer.position = driven.position;
@@ -208,6 +234,7 @@ bool Engine::Frame() {
     lastTicks_ = now;
   }
   w.BeginFrame(pointer, dt);
+  if (platformPointer) TracePointer(pointer, dt);
   // 2. Start what has not started, in creation order.
   w.StartPending();
   // 3. Update, scene order then component order.
@@ -231,6 +258,12 @@ bool Engine::Frame() {
     video_->Render(drawList_);
   }
   video_->Present();
+  // A windowed run is watched as it goes (a test follows its trace): hand each frame's
+  // lines on. A headless run writes them when its buffer fills.
+  if (!options_.headless) {
+    if (traceOut_.is_open()) traceOut_.flush();
+    if (traceStdout_) std::cout.flush();
+  }
 
   if (options_.maxFrames >= 0 && w.frame() >= options_.maxFrames) {
     stopReason_ = "frames";

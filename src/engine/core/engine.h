@@ -59,6 +59,7 @@ class Engine {
  private:
   Engine() = default;
   void WriteTrace(const nlohmann::json& line);
+  void TracePointer(const PointerFrame& pointer, float dt);
 
   EngineOptions options_;
   std::unique_ptr<Content> content_;
@@ -77,6 +78,8 @@ class Engine {
   uint64_t lastTicks_ = 0;
   DrawList drawList_;
   PointerFrame pointer_;
+  bool tracedHeld_ = false;
+  Vec2 tracedPos_;
   bool finished_ = false;
 };
 
