@@ -406,29 +406,43 @@ class RealWindow : public ::testing::Test {
 // short of what a rule against the 1920-pixel monitor would ask (so the test tells the
 // two apart). A drag that was not clean is made again.
 TEST_F(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
-  WindowedGame game(x_, dir_);
-  std::string why = game.Start("");
-  ASSERT_EQ(why, "");
-  const double y = game.RootY(cheek_.y);
-  const double from = game.RootX(cheek_.right + 150), to = game.RootX(std::max(5.f, cheek_.left - 150));
+  // A few unclean attempts may land before a clean one, and four landed slaps knock her
+  // out: the battle is then begun again in a new run of the game.
+  std::unique_ptr<WindowedGame> run;
+  int runs = 0;
+  auto begin = [&] {
+    if (run) run->Stop();
+    run = std::make_unique<WindowedGame>(x_, dir_ / ("run" + std::to_string(++runs)));
+    return run->Start("");
+  };
+  ASSERT_EQ(begin(), "");
   const double monitorRulePx = thresholdPx_ * 1920.0 / kW;
 
   bool slowJudged = false, fastJudged = false;
   double slowSpeed = 1000;
   std::string notes;
   // A landed slap plays its animation and may make her dizzy (presses then go to the grab
-  // button): after one, the next attempt waits for the next turn. Four landed slaps would
-  // knock her out, so a few unclean attempts can land before the clean one.
+  // button): after one, the next attempt waits for the next turn.
   bool waitForNextTurn = false;
-  for (int attempt = 0; attempt < 12 && !(slowJudged && fastJudged); ++attempt) {
+  auto started = Clock::now();
+  for (int attempt = 0; attempt < 24 && Seconds(started, Clock::now()) < 240 && !(slowJudged && fastJudged); ++attempt) {
+    WindowedGame& game = *run;
     if (waitForNextTurn) {
       ASSERT_TRUE(game.trace.WaitFor([&] { return game.StageStatus() != kPlayerTurn; }, 20)) << notes;
       waitForNextTurn = false;
     }
-    ASSERT_TRUE(game.trace.WaitFor([&] { return game.StageStatus() == kPlayerTurn; }, 60)) << "no player turn; " << notes;
-    ASSERT_GT(game.EnemyHp(), 0) << notes;
+    ASSERT_TRUE(game.trace.WaitFor([&] { return game.StageStatus() == kPlayerTurn || game.StageStatus() >= 8; }, 60))
+        << "no player turn; " << notes;
+    if (game.StageStatus() >= 8) {  // the battle is over
+      notes += "battle over, again; ";
+      ASSERT_LT(runs, 4) << notes;
+      ASSERT_EQ(begin(), "");
+      continue;
+    }
     game.trace.WaitFor([] { return false; }, 0.3);  // the turn's banner enters
     if (game.StageStatus() != kPlayerTurn) continue;
+    const double y = game.RootY(cheek_.y);
+    const double from = game.RootX(cheek_.right + 150), to = game.RootX(std::max(5.f, cheek_.left - 150));
     size_t mark = game.trace.lines().size();
     float hp = game.EnemyHp(), ownHp = game.PlayerHp();
     bool slow = !slowJudged;
