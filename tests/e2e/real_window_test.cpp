@@ -31,6 +31,7 @@
 #include "battle/battle_fixture.h"
 
 #ifdef ORVELLE_HAVE_XTEST
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -90,6 +91,7 @@ class Child {
     }
   }
   ~Child() { Stop(); }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -227,8 +229,9 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   Display* dpy() const { return dpy_; }
 
-  // The game's window, by its title; its drawing area's top-left corner in root pixels.
-  bool FindWindow(const std::string& title, int& x, int& y, int& w, int& h) {
+  // The window of process `pid` (its _NET_WM_PID) titled `title`; its drawing area's
+  // top-left corner in root pixels.
+  bool FindWindow(const std::string& title, pid_t pid, int& x, int& y, int& w, int& h) {
     Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
     unsigned n = 0;
     if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return false;
@@ -236,7 +239,7 @@ class VirtualDisplay {
     for (unsigned i = 0; i < n && !found; ++i) {
       char* name = nullptr;
       XWindowAttributes a;
-      if (XFetchName(dpy_, children[i], &name) && name && title == name &&
+      if (XFetchName(dpy_, children[i], &name) && name && title == name && WindowPid(children[i]) == pid &&
           XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable) {
         Window child;
         XTranslateCoordinates(dpy_, children[i], root, 0, 0, &x, &y, &child);
@@ -248,6 +251,20 @@ class VirtualDisplay {
     }
     if (children) XFree(children);
     return found;
+  }
+
+  long WindowPid(Window w) {
+    Atom atom = XInternAtom(dpy_, "_NET_WM_PID", True), type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (atom != None && XGetWindowProperty(dpy_, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+                            Success &&
+        data && n == 1 && format == 32)
+      pid = long(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
   }
 
   void MoveTo(double x, double y) {
@@ -309,7 +326,7 @@ class WindowedGame {
     if (!game_.Start(argv, env, dir_ / "game.log")) return "cannot start " + std::string(ORVELLE_BINARY);
     auto until = Clock::now() + std::chrono::seconds(60);
     int w = 0, h = 0;
-    while (!x_.FindWindow("Orvelle", originX_, originY_, w, h)) {
+    while (!x_.FindWindow("Orvelle", game_.pid(), originX_, originY_, w, h)) {
       if (Clock::now() > until || !game_.Running()) return "the game's window did not appear (see " + (dir_ / "game.log").string() + ")";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
