@@ -572,12 +572,85 @@ TEST_F(RealWindow, AFlickStarted150msIntoTheGuardWindowGuards) {
   std::cout << "[ guards  ] " << notes << "\n";
 }
 
+// Moves the pointer in a straight line at `pxPerSecond`, button as it is.
+void MoveAlong(VirtualDisplay& x, double x0, double y0, double x1, double y1, double pxPerSecond) {
+  double duration = std::hypot(x1 - x0, y1 - y0) / pxPerSecond;
+  auto start = Clock::now();
+  for (int tick = 1;; ++tick) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds(2000 * tick));
+    double t = std::min(1.0, Seconds(start, Clock::now()) / duration);
+    x.MoveTo(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+    if (t >= 1) break;
+  }
+}
+
+// The pointer lines since trace line `from`.
+std::vector<json> PointerLines(const TraceFollower& t, size_t from) {
+  std::vector<json> out;
+  for (size_t i = from; i < t.lines().size(); ++i)
+    if (t.lines()[i]["event"] == "pointer") out.push_back(t.lines()[i]);
+  return out;
+}
+
+// A drag that runs off the window is followed there and ends where it is let go; a press
+// made outside the window is no press of the game's, even when the drag comes in; the
+// next press after either counts. Low on the view, clear of her face.
+TEST_F(RealWindow, DragsOffTheWindowAndPressesFromOutsideLeaveTheNextSwipeWhole) {
+  WindowedGame game(x_, dir_);
+  ASSERT_EQ(game.Start(""), "");
+  ASSERT_TRUE(game.trace.WaitFor([&] { return game.StageStatus() == kPlayerTurn; }, 60));
+  const double y = game.RootY(kH - 40);
+  auto settle = [&] { game.trace.WaitFor([] { return false; }, 0.2); };
+
+  // Off the left edge, let go out there.
+  size_t mark = game.trace.lines().size();
+  x_.MoveTo(game.RootX(400), y);
+  settle();
+  x_.Button(true);
+  MoveAlong(x_, game.RootX(400), y, game.RootX(-150), y, 1500);
+  settle();
+  std::vector<json> off = PointerLines(game.trace, mark);
+  x_.Button(false);
+  settle();
+  std::vector<json> all = PointerLines(game.trace, mark);
+  ASSERT_FALSE(off.empty()) << "the press was not seen";
+  EXPECT_TRUE(off.back()["held"].get<bool>()) << "still held outside the window";
+  EXPECT_LT(off.back()["x"].get<double>(), -100) << "followed past the edge";
+  ASSERT_GT(all.size(), off.size());
+  EXPECT_FALSE(all.back()["held"].get<bool>()) << "let go outside the window";
+  EXPECT_LT(all.back()["x"].get<double>(), -100);
+
+  // Pressed outside (left of the window), dragged in, let go inside.
+  mark = game.trace.lines().size();
+  x_.MoveTo(game.RootX(-150), y);
+  settle();
+  x_.Button(true);
+  MoveAlong(x_, game.RootX(-150), y, game.RootX(400), y, 1500);
+  x_.Button(false);
+  settle();
+  for (const json& l : PointerLines(game.trace, mark)) EXPECT_FALSE(l["held"].get<bool>()) << l.dump();
+
+  // And the next press inside counts.
+  mark = game.trace.lines().size();
+  x_.Button(true);
+  MoveAlong(x_, game.RootX(400), y, game.RootX(300), y, 1500);
+  x_.Button(false);
+  settle();
+  std::vector<json> next = PointerLines(game.trace, mark);
+  ASSERT_FALSE(next.empty()) << "the press after them was not seen";
+  EXPECT_TRUE(next.front()["held"].get<bool>());
+  EXPECT_FALSE(next.back()["held"].get<bool>());
+}
+
 #else
 
 TEST(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
   GTEST_SKIP() << "built without XTest (libxtst-dev; scripts/setup.sh installs it)";
 }
 TEST(RealWindow, AFlickStarted150msIntoTheGuardWindowGuards) {
+  GTEST_SKIP() << "built without XTest (libxtst-dev; scripts/setup.sh installs it)";
+}
+TEST(RealWindow, DragsOffTheWindowAndPressesFromOutsideLeaveTheNextSwipeWhole) {
   GTEST_SKIP() << "built without XTest (libxtst-dev; scripts/setup.sh installs it)";
 }
 
