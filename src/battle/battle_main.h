@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle_view/fighter_paramator.h"
 #include "platform/animator.h"
@@ -175,6 +176,9 @@ class BattleMain : public Component {
 
   Vec3 Dpos;                                    // the pointer's latest world position
   std::array<Vec3, 4> TouchList{};              // [0] this frame, [1] the frame before, ...
+  // Where the pointer passed between TouchList[1] and [0] (neither included): motion
+  // between two frames is part of the frame's step. Empty when it went straight.
+  std::vector<Vec3> StepVia;
   std::array<Vec3, kTrailPoints> TrailPos{};
   std::array<Vec3, 2> HitLine_Hit{}, HitLine_Critical{}, HitLine_Out{};  // [0] start, [1] end
   std::array<TrailSlot, kTrailSlots> llsc{};
@@ -212,12 +216,17 @@ class BattleMain : public Component {
 
   // ---- swipe tools ---------------------------------------------------------------------------
   Vec3 PointerWorld() const;
+  Vec3 ScreenToWorld(Vec2 screen) const;
   void BeginTouch();
   void SampleTouch();
   void MeasureSwipe(float threshold);
   void EmitTrail();
   static float CrossZ(Vec3 v1, Vec3 v2);
   bool SwipeCrosses(const std::array<Vec3, 2>& segment) const;
+  // Calls piece(from, to) for each piece of this frame's step, from TouchList[1] through
+  // StepVia to TouchList[0], until it returns true.
+  template <class F>
+  void ForEachStepPiece(F&& piece) const;
   static bool SamePoint(Vec3 a, Vec3 b);
   // Lsc.CariculateVector and a copy of the three segments.
   void CopySegments();

@@ -11,17 +11,21 @@
 
 namespace orv {
 
-Vec3 BattleMain::PointerWorld() const {
+Vec3 BattleMain::ScreenToWorld(Vec2 screen) const {
   const Camera* cam = world().mainCamera();
   if (!cam) return Dpos;
+  return cam->ScreenToWorldPoint({screen.x, screen.y, 10});
+}
+
+Vec3 BattleMain::PointerWorld() const {
   Vec3 screen = world().input().mousePosition();
-  screen.z = 10;
-  return cam->ScreenToWorldPoint(screen);
+  return ScreenToWorld({screen.x, screen.y});
 }
 
 void BattleMain::BeginTouch() {
   Dpos = PointerWorld();
   TouchList.fill(Dpos);
+  StepVia.clear();
 }
 
 void BattleMain::SampleTouch() {
@@ -30,15 +34,35 @@ void BattleMain::SampleTouch() {
   TouchList[2] = TouchList[1];
   TouchList[1] = TouchList[0];
   TouchList[0] = Dpos;
+  // The path ends at this frame's position, which is TouchList[0] itself.
+  const std::vector<Vec2>& path = world().input().pointerPath();
+  StepVia.clear();
+  for (size_t i = 0; i + 1 < path.size(); ++i) StepVia.push_back(ScreenToWorld(path[i]));
 }
 
-// The step is normalised to the display width so a swipe needs the same share of the
-// screen per frame on every display; frame time does not enter.
+template <class F>
+void BattleMain::ForEachStepPiece(F&& piece) const {
+  Vec3 from = TouchList[1];
+  for (const Vec3& via : StepVia) {
+    if (piece(from, via)) return;
+    from = via;
+  }
+  piece(from, TouchList[0]);
+}
+
+// The step is normalised to the width of the view the game is drawn into (a phone's
+// screen, a desktop window, the display in full screen), not to a monitor behind a
+// window; frame time does not enter.
+// The step's length is that of the pointer's path over the frame.
 void BattleMain::MeasureSwipe(float threshold) {
-  float dx = TouchList[0].x - TouchList[1].x;
-  float dy = TouchList[0].y - TouchList[1].y;
+  float length = 0;
+  ForEachStepPiece([&](Vec3 p, Vec3 q) {
+    float dx = q.x - p.x, dy = q.y - p.y;
+    length += std::sqrt(dx * dx + dy * dy);
+    return false;
+  });
   float w = float(world().screen().currentResolutionWidth());
-  lg = w > 0 ? std::sqrt(dx * dx + dy * dy) * 600.f / w : 0.f;
+  lg = w > 0 ? length * 600.f / w : 0.f;
   SpeedCheck = lg >= threshold;
 }
 
@@ -66,20 +90,24 @@ void BattleMain::EmitTrail() {
 
 float BattleMain::CrossZ(Vec3 v1, Vec3 v2) { return v1.x * v2.y - v1.y * v2.x; }
 
-// The step P -> Q against the segment L0 -> L1. k > 0 makes the test one-directional:
-// on an upright bar (start below end) only steps from right to left count.
+// Each piece P -> Q of the step against the segment L0 -> L1. k > 0 makes the test
+// one-directional: on an upright bar (start below end) only pieces from right to left count.
 bool BattleMain::SwipeCrosses(const std::array<Vec3, 2>& segment) const {
-  Vec3 p = TouchList[1], q = TouchList[0];
   Vec3 l0 = segment[0], l1 = segment[1];
-  Vec3 a = q - p;
   Vec3 b = l0 - l1;
-  float k = CrossZ(a, b);
-  if (k <= 0) return false;
-  float u = CrossZ(b, p - l1) / k;
-  if (u >= 1) return false;
-  float v = CrossZ(a, l1 - p) / -k;
-  if (v <= 0 || v >= 1) return false;
-  return u > 0;
+  bool crossed = false;
+  ForEachStepPiece([&](Vec3 p, Vec3 q) {
+    Vec3 a = q - p;
+    float k = CrossZ(a, b);
+    if (k <= 0) return false;
+    float u = CrossZ(b, p - l1) / k;
+    if (u >= 1) return false;
+    float v = CrossZ(a, l1 - p) / -k;
+    if (v <= 0 || v >= 1) return false;
+    crossed = u > 0;
+    return crossed;
+  });
+  return crossed;
 }
 
 bool BattleMain::SamePoint(Vec3 a, Vec3 b) {

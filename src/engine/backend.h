@@ -53,6 +53,9 @@ struct PointerFrame {
   bool held = false;
   Vec2 position;
   std::vector<Touch> touches;
+  // The primary pointer's positions since the last frame, oldest first, ending at
+  // `position` (empty: it went straight there).
+  std::vector<Vec2> path;
 };
 
 // Window events the engine reacts to.
@@ -85,7 +88,6 @@ class VideoBackend {
   // Render size in pixels (what the game's Screen reports).
   virtual int width() const = 0;
   virtual int height() const = 0;
-  virtual int displayWidth() const = 0;
   // Fixes the render size (0 x 0 hands it back to the window) and the full-screen state.
   virtual void SetRenderSize(int w, int h, bool fullScreen) = 0;
   virtual bool isFullScreen() const { return false; }

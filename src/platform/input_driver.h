@@ -1,6 +1,8 @@
 #pragma once
 // Something that plays instead of a finger: scripted lines, or the autoplay bot. It
 // feeds the same pointer state a finger does, so it exercises the real code paths.
+#include <vector>
+
 #include "platform/math.h"
 #include "platform/world.h"
 
@@ -9,6 +11,9 @@ namespace orv {
 struct PointerState {
   bool held = false;
   Vec2 position;  // screen pixels, top-left origin
+  // Positions passed since the last frame, oldest first, ending at `position`; empty when
+  // the pointer went straight there.
+  std::vector<Vec2> path;
 };
 
 class InputDriver {

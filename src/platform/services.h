@@ -23,7 +23,9 @@ class Screen {
   virtual ~Screen() = default;
   virtual int width() const = 0;   // current render width in pixels
   virtual int height() const = 0;
-  virtual int currentResolutionWidth() const = 0;  // of the display mode
+  // The width of the resolution the game is shown at: a phone's screen, a desktop
+  // window's drawing area, the display in full screen.
+  virtual int currentResolutionWidth() const = 0;
   virtual void SetResolution(int w, int h, bool fullScreen, int refreshRate) = 0;
   virtual int targetFrameRate() const = 0;
   virtual void SetTargetFrameRate(int fps) = 0;

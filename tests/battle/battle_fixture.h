@@ -60,6 +60,12 @@ class Battle {
     Vec2 s = Screen(at);
     eng->Hold(s.x, s.y);
   }
+  // Held, passing the world points `path` during the next frame and ending at the last.
+  void HoldAlong(const std::vector<Vec3>& path) {
+    std::vector<Vec2> screen;
+    for (const Vec3& p : path) screen.push_back(Screen(p));
+    eng->HoldAlong(screen);
+  }
   void Release() { eng->Release(); }
   void Frame(bool held, Vec3 at) {
     if (held) Hold(at);

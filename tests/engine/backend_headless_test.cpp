@@ -144,7 +144,6 @@ TEST_F(BackendHeadless, MonochromeFrameIsGreyAtTheNewRenderSize) {
   auto video = MakeHeadlessVideo(dir_.string(), 320, 180);
   video->SetRenderSize(160, 90, false);
   EXPECT_EQ(video->width(), 160);
-  EXPECT_EQ(video->displayWidth(), 320);
   DrawList list = Scene();
   list.monochrome = true;
   std::string shot = (dir_ / "grey.png").string();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/sdl/sdl_window.h"
 
 namespace orv {
@@ -201,6 +202,36 @@ TEST(BackendWindow, AnyWindowShapeGetsAWholeWideViewAndPointersMapIntoIt) {
     EXPECT_TRUE(AllOneColour(png, 0, 0, 255)) << c.name;
     SDL_FreeSurface(png);
     std::filesystem::remove(shot);
+  }
+}
+
+// The swipe rules' "current resolution" is the view the game is drawn into: a window's own
+// drawing area whatever the monitor behind it, the display in full screen. The dummy
+// driver's display is 1024 x 768.
+TEST(BackendWindow, TheCurrentResolutionIsTheWindowsDrawingArea) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  struct Case {
+    int w, h;
+    bool fullScreen;
+  } cases[] = {{1280, 720, false}, {1920, 1080, false}, {2340, 1080, false}, {1280, 720, true}};
+  for (const Case& c : cases) {
+    EngineOptions o;
+    o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
+    o.screenW = c.w;
+    o.screenH = c.h;
+    o.fullscreen = c.fullScreen;
+    std::string error;
+    auto engine = Engine::Create(o, error);
+    ASSERT_NE(engine, nullptr) << error;
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    int want = c.fullScreen ? desktop.w : c.w;
+    if (!c.fullScreen) {
+      ASSERT_NE(want, desktop.w) << "the case must tell the window from the monitor";
+    }
+    EXPECT_EQ(engine->world().screen().currentResolutionWidth(), want)
+        << c.w << "x" << c.h << (c.fullScreen ? " full screen" : " window");
+    EXPECT_EQ(engine->world().screen().currentResolutionWidth(), engine->world().screen().width());
   }
 }
 

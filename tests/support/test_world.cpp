@@ -47,6 +47,7 @@ struct TestEngine::Pointer : InputDriver {
   PointerState state;
   bool Drive(World&, PointerState& p) override {
     p = state;
+    state.path.clear();  // a path is one frame's motion
     return true;
   }
 };
@@ -86,6 +87,10 @@ void TestEngine::Press(float x, float y) {
   pointer_->state = {true, {x, y}};
 }
 void TestEngine::Hold(float x, float y) { pointer_->state = {true, {x, y}}; }
+void TestEngine::HoldAlong(const std::vector<Vec2>& path) {
+  if (path.empty()) return;
+  pointer_->state = {true, path.back(), path};
+}
 void TestEngine::Release() { pointer_->state.held = false; }
 
 }  // namespace orv::test

@@ -42,6 +42,8 @@ class TestEngine {
   void Press(float x, float y);    // pointer down this frame
   void Release();
   void Hold(float x, float y);
+  // Held, moving along `path` (screen pixels) during the next frame, ending at its last point.
+  void HoldAlong(const std::vector<Vec2>& path);
   std::vector<nlohmann::json> trace;
 
  private:

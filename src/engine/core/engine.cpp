@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,7 +32,10 @@ class EngineScreen : public Screen {
   void SetWorld(EngineWorld* world) { world_ = world; }
   int width() const override { return video_.width(); }
   int height() const override { return video_.height(); }
-  int currentResolutionWidth() const override { return video_.displayWidth(); }
+  // The swipe rules measure against "the display". On a phone that is the screen the game
+  // is drawn on; on a desktop it is the window's drawing area (the display in full screen).
+  // Either way it is the size the game is rendered at, not the monitor behind a window.
+  int currentResolutionWidth() const override { return video_.width(); }
   void SetResolution(int w, int h, bool fullScreen, int /*refreshRate*/) override {
     if (w <= 0 || h <= 0) return;
     if (headless_) {
@@ -212,6 +216,29 @@ void Engine::Boot() {
   world_->BootScene(options_.firstScene);
 }
 
+// A person's pointer, while pressed and in the frame it is let go: where it is, how far it
+// went since the last frame (along its path) and the frame's time, so a trace shows the
+// speed each frame really saw. Scripted and autoplay input is not traced (it is the input).
+void Engine::TracePointer(const PointerFrame& pointer, float dt) {
+  if (pointer.held || tracedHeld_) {
+    float length = 0;
+    Vec2 from = tracedPos_;
+    auto piece = [&](Vec2 to) {
+      length += std::hypot(to.x - from.x, to.y - from.y);
+      from = to;
+    };
+    for (Vec2 p : pointer.path) piece(p);
+    piece(pointer.position);
+    world_->Trace("pointer", {{"held", pointer.held},
+                              {"x", pointer.position.x},
+                              {"y", pointer.position.y},
+                              {"path", length},
+                              {"dt", dt}});
+  }
+  tracedHeld_ = pointer.held;
+  tracedPos_ = pointer.position;
+}
+
 bool Engine::Frame() {
   EngineWorld& w = *world_;
   // 1. Input: the platform's events, then whoever plays instead of a finger.
@@ -219,6 +246,7 @@ bool Engine::Frame() {
   PointerFrame& pointer = pointer_;
   pointer.held = false;
   pointer.touches.clear();
+  pointer.path.clear();
   WindowEvents events;
   video_->PollEvents(pointer, events);
   if (events.quit) {
@@ -235,11 +263,14 @@ bool Engine::Frame() {
   }
   // The scripted lines first: with a bot playing they own only their frames.
   PointerState driven{pointer.held, pointer.position};
+  bool platformPointer = true;
   for (auto& d : drivers_)
     if (d->Drive(w, driven)) {
+      platformPointer = false;
       // A driven pointer stands in for the finger: one touch while held.
       pointer.held = driven.held;
       pointer.position = driven.position;
+      pointer.path.assign(driven.path.begin(), driven.path.end());
       pointer.touches.clear();
       if (driven.held) {
         Touch t;
@@ -266,6 +297,7 @@ bool Engine::Frame() {
     lastTicks_ = now;
   }
   w.BeginFrame(pointer, dt);
+  if (platformPointer) TracePointer(pointer, dt);
   // 2. Start what has not started, in creation order.
   w.StartPending();
   // 3. Update, scene order then component order.
@@ -289,6 +321,9 @@ bool Engine::Frame() {
     video_->Render(drawList_);
   }
   video_->Present();
+  // A windowed run is watched as it goes (a test follows its trace): hand each frame's
+  // lines on. A headless run writes them when its buffer fills.
+  if (!options_.headless && trace_ && std::fflush(trace_) != 0) TraceFailed(errno);
 
   if (options_.maxFrames >= 0 && w.frame() >= options_.maxFrames) {
     stopReason_ = "frames";

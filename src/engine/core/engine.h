@@ -61,6 +61,7 @@ class Engine {
   void WriteTrace(const nlohmann::json& line);
   // Remembers the first failed trace write and stops the run at the end of the frame.
   void TraceFailed(int err);
+  void TracePointer(const PointerFrame& pointer, float dt);
 
   EngineOptions options_;
   std::unique_ptr<Content> content_;
@@ -79,6 +80,8 @@ class Engine {
   uint64_t lastTicks_ = 0;
   DrawList drawList_;
   PointerFrame pointer_;
+  bool tracedHeld_ = false;
+  Vec2 tracedPos_;
   bool finished_ = false;
 };
 

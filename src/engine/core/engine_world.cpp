@@ -527,7 +527,7 @@ void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
   clock_ += deltaTime;
   time_.time = float(clock_);
   time_.frameCount++;
-  input_.BeginFrame(pointer.held, pointer.position, pointer.touches);
+  input_.BeginFrame(pointer.held, pointer.position, pointer.touches, pointer.path);
   if (input_.GetMouseButtonDown(0)) HandlePointerPress(pointer.position);
 }
 

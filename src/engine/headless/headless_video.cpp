@@ -15,7 +15,7 @@ namespace {
 class HeadlessVideoImpl : public HeadlessVideo {
  public:
   HeadlessVideoImpl(std::string contentRoot, int w, int h)
-      : contentRoot_(std::move(contentRoot)), displayW_(w) {
+      : contentRoot_(std::move(contentRoot)) {
     FitWideView(w, h, w_, h_);
   }
 
@@ -31,8 +31,6 @@ class HeadlessVideoImpl : public HeadlessVideo {
   }
   int width() const override { return w_; }
   int height() const override { return h_; }
-  // The "display" is the size the run was started with; SetRenderSize does not change it.
-  int displayWidth() const override { return displayW_; }
   // Like a window, a screen narrower than 16:9 shows a 16:9 view of its full width.
   void SetRenderSize(int w, int h, bool) override {
     if (w > 0 && h > 0) FitWideView(w, h, w_, h_);
@@ -99,7 +97,7 @@ class HeadlessVideoImpl : public HeadlessVideo {
   static constexpr int kKeepRendererFrames = 600;
 
   std::string contentRoot_;
-  int w_ = 0, h_ = 0, displayW_;
+  int w_ = 0, h_ = 0;
   int framesSinceShot_ = 0;
   std::vector<std::pair<std::string, ScreenshotFor>> pending_;
   int unreadShots_ = 0;

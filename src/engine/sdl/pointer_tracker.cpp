@@ -9,6 +9,9 @@ namespace {
 
 // Far more than any hand can do in one frame; only a stalled loop piles up more.
 constexpr size_t kMaxQueuedChanges = 16;
+// A 1000 Hz mouse over a 60 Hz frame makes 17 points; past this a stalled frame's path is
+// thinned (every other point), which keeps its shape.
+constexpr size_t kMaxPathPoints = 128;
 
 }  // namespace
 
@@ -19,9 +22,19 @@ void PointerTracker::SetScale(float mouseScaleX, float mouseScaleY, float render
   renderH_ = renderH;
 }
 
+void PointerTracker::MoveTo(Vec2 pos) {
+  latest_ = pos;
+  if (path_.size() >= kMaxPathPoints) {
+    size_t kept = 0;
+    for (size_t i = 0; i < path_.size(); i += 2) path_[kept++] = path_[i];
+    path_.resize(kept);
+  }
+  path_.push_back(pos);
+}
+
 void PointerTracker::Press(Owner owner, Vec2 pos) {
   owner_ = owner;
-  latest_ = pos;
+  MoveTo(pos);
   changes_.push_back({true, pos});
   // Drop whole press-release pairs so the queue still alternates from the reported state.
   while (changes_.size() > kMaxQueuedChanges) {
@@ -32,8 +45,12 @@ void PointerTracker::Press(Owner owner, Vec2 pos) {
 
 void PointerTracker::Release(Vec2 pos) {
   owner_ = Owner::None;
-  latest_ = pos;
+  MoveTo(pos);
   changes_.push_back({false, pos});
+}
+
+void PointerTracker::MouseReleasedElsewhere() {
+  if (owner_ == Owner::Mouse) Release(latest_);
 }
 
 PointerTracker::Finger* PointerTracker::Live(int64_t touch, int64_t finger) {
@@ -64,7 +81,7 @@ void PointerTracker::Handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || owner_ == Owner::Finger) break;
-      latest_ = {float(e.motion.x) * mouseScaleX_, float(e.motion.y) * mouseScaleY_};
+      MoveTo({float(e.motion.x) * mouseScaleX_, float(e.motion.y) * mouseScaleY_});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -90,7 +107,7 @@ void PointerTracker::Handle(const SDL_Event& e) {
         if (e.type == SDL_FINGERUP)
           Release(pos);
         else
-          latest_ = pos;
+          MoveTo(pos);
       }
       break;
     }
@@ -105,17 +122,24 @@ void PointerTracker::ReleaseAll() {
 }
 
 void PointerTracker::EndFrame(float dt, PointerFrame& out) {
+  bool backlog = false;
   if (!changes_.empty()) {
     Change c = changes_.front();
     changes_.pop_front();
     reportedHeld_ = c.down;
-    reportedPos_ = changes_.empty() ? latest_ : c.pos;
+    backlog = !changes_.empty();
+    reportedPos_ = backlog ? c.pos : latest_;
   } else {
     reportedHeld_ = owner_ != Owner::None;
     reportedPos_ = latest_;
   }
   out.held = reportedHeld_;
   out.position = reportedPos_;
+  // With changes still waiting the frame stands at one of them; the path from there to
+  // the pointer is the next frame's straight step.
+  out.path.clear();
+  if (!backlog) out.path.assign(path_.begin(), path_.end());
+  path_.clear();
 
   out.touches.clear();
   for (const Finger& f : fingers_) {

@@ -9,6 +9,13 @@
 //
 // A press and release between two frames is not lost: the pointer reports held for one
 // frame and released the next (the state changes at most once per frame, the rest waits).
+// Nor is motion: each frame carries the path of positions the pointer passed since the
+// last one, so a swipe is judged on where it went, not on the chord between two frames.
+//
+// Only the left button and the first finger press. A second finger, another button, or a
+// press made outside the window (its motion may still arrive, button held) never start
+// or end a swipe; a press leaving the window is followed there (SDL captures the mouse
+// while a button is down) and ends where it is let go.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -27,6 +34,11 @@ class PointerTracker {
   void Handle(const SDL_Event& e);
   // Focus went elsewhere: the button-up may never arrive, so let go of everything.
   void ReleaseAll();
+  // The mouse holds the primary pointer.
+  bool MouseHeld() const { return owner_ == Owner::Mouse; }
+  // The system says the left button is up although no button-up came (let go outside a
+  // window that could not capture the mouse): end the press where the pointer was.
+  void MouseReleasedElsewhere();
   // This frame's state; `dt` is the time since the previous frame (for the touches).
   void EndFrame(float dt, PointerFrame& out);
 
@@ -46,6 +58,7 @@ class PointerTracker {
 
   void Press(Owner owner, Vec2 pos);
   void Release(Vec2 pos);
+  void MoveTo(Vec2 pos);
   Finger* Live(int64_t touch, int64_t finger);
   int FreeId() const;
   void Lift(Finger& f, bool canceled);
@@ -54,6 +67,7 @@ class PointerTracker {
   Owner owner_ = Owner::None;
   int64_t ownerTouch_ = 0, ownerFinger_ = 0;
   Vec2 latest_;  // where the pointer is now
+  std::vector<Vec2> path_;  // where it went since the last frame, ending at latest_
   std::deque<Change> changes_;  // state changes not reported yet
   bool reportedHeld_ = false;
   Vec2 reportedPos_;

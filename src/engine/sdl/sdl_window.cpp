@@ -60,6 +60,8 @@ class SdlWindowBackend : public VideoBackend {
 
   bool Open(const std::string& contentRoot, int w, int h, bool fullScreen, std::string& error) {
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+    // A swipe may run off the window and back: keep getting the mouse while a button is down.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
       return false;
@@ -123,6 +125,11 @@ class SdlWindowBackend : public VideoBackend {
         default: pointer_.Handle(e); break;
       }
     }
+    // Outside the window a let-go may not reach us (no capture on this desktop): ask the
+    // system whether the button is still down.
+    if (pointer_.MouseHeld() && SDL_GetMouseFocus() != window_ &&
+        !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+      pointer_.MouseReleasedElsewhere();
     UpdateSize();
     bool hidden = minimised_ || windowHidden_ || unfocused_;
     if (hidden && !reportedHidden_) events.hidden = true;
@@ -137,13 +144,6 @@ class SdlWindowBackend : public VideoBackend {
 
   int width() const override { return renderW_; }
   int height() const override { return renderH_; }
-
-  int displayWidth() const override {
-    SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) == 0) return mode.w;
-    return renderW_;
-  }
 
   // A size of 0 x 0 gives the render size back to the window.
   bool isFullScreen() const override { return fullScreen_; }
