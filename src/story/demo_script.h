@@ -148,8 +148,10 @@ class DemoScript : public Component {
   void RunningStep();
   void FadingOutStep();
   void SkipStory();
-  bool Pressed() const;
+  // This frame's tap: a press now, or one kept from a frame that could not take it.
+  bool Pressed() const { return tap_; }
   GameObject* Selected();
+  void HideSkipAfterStory();
 
   // The step ended at @WT: its pause replaces ScriptWait.
   bool waitCommand_ = false;
@@ -159,6 +161,13 @@ class DemoScript : public Component {
   // The last @AN passed over during a fast-forward.
   std::string pendingState_;
   int autoWraps_ = 0;
+  // A press is never lost: one that lands while the scene fades in, or on a frame that
+  // types or fast-forwards (which read no pointer), is kept and taken by the next frame
+  // that reads one. The event system keeps the press's selection until the next press,
+  // so a kept tap still knows which button it hit.
+  bool tap_ = false;
+  bool keptTap_ = false;
+  GameObject* skipBtn_ = nullptr;
 };
 
 }  // namespace orv

@@ -118,7 +118,7 @@ std::string DesktopServices::persistentDataPath() const {
     dataPath_ = dir;
     while (dataPath_.size() > 1 && dataPath_.back() == '/') dataPath_.pop_back();
     fs::create_directories(dataPath_, ec);
-    if (ec) Log("persistent data folder " + dataPath_ + " cannot be created: " + ec.message());
+    if (ec) Error("persistent data folder " + dataPath_ + " cannot be created: " + ec.message());
     return dataPath_;
   }
   if (char* pref = SDL_GetPrefPath("Orvelle", "Orvelle")) {
@@ -131,7 +131,7 @@ std::string DesktopServices::persistentDataPath() const {
   std::string why = SDL_GetError();
   dataPath_ = "/tmp/orvelle-" + std::to_string(getuid());
   fs::create_directories(dataPath_, ec);
-  Log("no user data folder (" + why + "); keeping data in " + dataPath_);
+  Error("no user data folder (" + why + "); keeping data in " + dataPath_);
   return dataPath_;
 }
 
@@ -139,6 +139,11 @@ std::string DesktopServices::appVersion() const { return ORVELLE_VERSION; }
 
 void DesktopServices::Log(const std::string& line) const {
   if (log_) log_(line);
+}
+
+void DesktopServices::Error(const std::string& line) const {
+  if (error_) error_(line);
+  else Log(line);
 }
 
 void DesktopServices::Trace(const std::string& event, nlohmann::json fields) const {
@@ -173,12 +178,12 @@ bool DesktopServices::FileExists(const std::string& path) const {
 void DesktopServices::DeleteFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
-  if (ec) Log("cannot delete " + path + ": " + ec.message());
+  if (ec) Error("cannot delete " + path + ": " + ec.message());
 }
 
 void DesktopServices::CaptureScreenshot(const std::string& fileName) {
   if (!video_) {
-    Log("CaptureScreenshot " + fileName + ": no video, nothing to capture");
+    Error("CaptureScreenshot " + fileName + ": no video, nothing to capture");
     return;
   }
   const std::string path = persistentDataPath() + "/" + fileName;

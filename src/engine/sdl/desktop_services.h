@@ -34,11 +34,16 @@ class DesktopServices : public Services {
   void Share(const std::string& text, const std::string& link, const std::string& imagePath) override;
   void Analytics(const std::string& kind, int level) override;
 
+  // Where lines that report a failure go (unset: with the others).
+  void SetErrorLog(LogFn error) { error_ = std::move(error); }
+
  private:
   void Log(const std::string& line) const;
+  void Error(const std::string& line) const;
   void Trace(const std::string& event, nlohmann::json fields) const;
 
   LogFn log_;
+  LogFn error_;
   TraceFn trace_;
   VideoBackend* video_;
   bool headless_;
