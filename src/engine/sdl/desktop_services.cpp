@@ -31,19 +31,6 @@ std::string ReadFile(const char* path) {
   return ss.str();
 }
 
-SystemLanguage PreferredLanguage() {
-  SDL_Locale* locales = SDL_GetPreferredLocales();
-  if (!locales) return SystemLanguage::Unknown;  // LANG=C or unset: the system did not say
-  SystemLanguage lang = SystemLanguage::Unknown;
-  if (locales[0].language) {
-    std::string tag = locales[0].language;
-    if (locales[0].country) tag += std::string("_") + locales[0].country;
-    lang = SystemLanguageFromLocale(tag);
-  }
-  SDL_free(locales);
-  return lang;
-}
-
 std::string DeviceModel() {
   std::string name = Trim(ReadFile("/sys/devices/virtual/dmi/id/product_name"));
   // Firmware placeholders say nothing about the machine.
@@ -102,7 +89,10 @@ bool OnPath(const std::string& program) {
 DesktopServices::DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, std::string languageOverride,
                                  bool headless)
     : log_(std::move(log)), trace_(std::move(trace)), video_(video), headless_(headless) {
-  language_ = languageOverride.empty() ? PreferredLanguage() : SystemLanguageFromLocale(languageOverride);
+  // Not SDL_GetPreferredLocales: it reads LANG before LANGUAGE and skips LC_ALL and
+  // LC_MESSAGES, where desktop programs read them the other way round.
+  language_ = languageOverride.empty() ? SystemLanguageFromEnvironment([](const char* name) { return std::getenv(name); })
+                                       : SystemLanguageFromLocale(languageOverride);
   deviceModel_ = DeviceModel();
   operatingSystem_ = OperatingSystem();
   deviceId_ = DeviceId();
