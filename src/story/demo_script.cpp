@@ -19,7 +19,6 @@ namespace orv {
 namespace {
 
 constexpr int kLastStage = 4;
-constexpr float kContinueSeconds = 10.0f;
 
 void PlayMusic(GameObject* audioObj, int clip, bool loop) {
   if (auto* audio = audioObj ? audioObj->GetComponent<AudioControllor>() : nullptr) audio->SetBGM(clip, loop);

@@ -45,6 +45,8 @@ class DemoScript : public Component {
   static constexpr int kBreakReserve = 64;
   // Margin between the text and the right edge of the box before a line wraps.
   static constexpr float kWrapMargin = 24;
+  // How long the continue screen offers to fight again, in seconds.
+  static constexpr float kContinueSeconds = 10.0f;
 
   // ---- editor-set ----
   RichText* TextBase = nullptr;   // the visible text box: shows the page buffer
