@@ -107,6 +107,8 @@ void DemoScript::HideSkipAfterStory() {
   if (Pvc->DemoNo == 2 || Pvc->DemoNo == 3) skipBtn_->SetActive(false);
 }
 
+bool DemoScript::Pressed() const { return carriedTap_ || world().input().GetMouseButtonDown(0); }
+
 GameObject* DemoScript::Selected() {
   ev = world().eventSystem();
   Go = ev ? ev->currentSelectedGameObject() : nullptr;
@@ -127,12 +129,12 @@ void DemoScript::EndTeabreak() {
 
 void DemoScript::Update() {
   if (!Pvc || !Fdc) return;
-  tap_ = world().input().GetMouseButtonDown(0) || keptTap_;
+  carriedTap_ = keptTap_;
   keptTap_ = false;
   switch (FadeStatus) {
     case kFadingIn:
       if (Fdc->GetFadeEnd()) FadeStatus = kRunning;
-      keptTap_ = tap_;  // the story and its buttons take it once the scene runs
+      keptTap_ = Pressed();  // the story and its buttons take it once the scene runs
       break;
     case kRunning:
       RunningStep();

@@ -151,7 +151,7 @@ class DemoScript : public Component {
   void FadingOutStep();
   void SkipStory();
   // This frame's tap: a press now, or one kept from a frame that could not take it.
-  bool Pressed() const { return tap_; }
+  bool Pressed() const;
   GameObject* Selected();
   void HideSkipAfterStory();
 
@@ -167,8 +167,8 @@ class DemoScript : public Component {
   // types or fast-forwards (which read no pointer), is kept and taken by the next frame
   // that reads one. The event system keeps the press's selection until the next press,
   // so a kept tap still knows which button it hit.
-  bool tap_ = false;
-  bool keptTap_ = false;
+  bool carriedTap_ = false;  // kept by the previous frame, offered to this one
+  bool keptTap_ = false;     // kept by this frame for the next
   GameObject* skipBtn_ = nullptr;
 };
 

@@ -333,7 +333,7 @@ void DemoScript::ScriptStep() {
 }
 
 void DemoScript::TypingStep() {
-  keptTap_ = tap_;  // a typing step reads no pointer: the next frame takes the tap
+  keptTap_ = Pressed();  // a typing step reads no pointer: the next frame takes the tap
   const std::string* body = &Body();
   waitCommand_ = false;
   pageTurn_ = false;
@@ -393,7 +393,7 @@ void DemoScript::PageEndStep() {
 }
 
 void DemoScript::FastForwardStep() {
-  keptTap_ = tap_;
+  keptTap_ = Pressed();
   const std::string* body = &Body();
   pendingState_.clear();
   pageTurn_ = false;
