@@ -153,6 +153,11 @@ for size in $SIZES; do
   run "lose_$size" --screen "$size" --debug-menu --input "$WORK/s1.jsonl" --autoplay --autoplay-lose 1 \
     --frames $((CONTINUE + 1)) --screenshot "$LOSE:$d/19_loss.png" --screenshot "$CONTINUE:$d/20_continue.png" &
   run "result_$size" --screen "$size" --scene Result --frames 241 --screenshot "240:$d/23_result.png" &
+  # The continue countdown in its last seconds (the ring red, "2" left), in each language.
+  for lang in ja en zh-Hant zh-Hans ko fr; do
+    run "countdown_${lang}_$size" --screen "$size" --lang "$lang" --scene DemoMainContinue --frames 546 \
+      --screenshot "545:$d/26_continue_countdown_$lang.png" &
+  done
   wait
   # The desktop's share panel and the mail shown when nothing can open it, in each language
   # (a headless run opens no mail application). Each share run keeps its own data folder.
@@ -170,6 +175,6 @@ done
 missing=0
 for size in $SIZES; do
   n=$(find "$OUT/$size" -name '*.png' | wc -l)
-  if ((n < 44)); then echo "screenshot_tour: $size has $n of 44 pictures" >&2; missing=1; fi
+  if ((n < 50)); then echo "screenshot_tour: $size has $n of 50 pictures" >&2; missing=1; fi
 done
 exit $missing

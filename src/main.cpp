@@ -16,7 +16,8 @@ const char* kUsage =
     "usage: orvelle [--headless] [--frames N] [--until SCENE[:N]] [--seed N] [--lang CODE]\n"
     "               [--screen WxH] [--input FILE] [--trace FILE|-] [--screenshot FRAME:FILE]\n"
     "               [--debug-menu] [--debug-text] [--autoplay] [--content DIR] [--check-content]\n"
-    "               [--autoplay-lose K] [--autoplay-give-up] [--fullscreen] [--scene NAME] [--help] [--version]\n"
+    "               [--autoplay-lose K] [--autoplay-give-up] [--fullscreen] [--scene NAME] [--verbose]\n"
+    "               [--help] [--version]\n"
     "\n"
     "  --headless          run without a window or sound device (fixed 1/fps frame time)\n"
     "  --frames N          stop after N frames\n"
@@ -35,7 +36,11 @@ const char* kUsage =
     "  --content DIR       load the game's content from DIR\n"
     "  --check-content     load every piece of content, report the first problem, exit\n"
     "  --fullscreen        start in full screen (F11 toggles)\n"
-    "  --scene NAME        boot, then jump straight to scene NAME (as the debug menu would)\n";
+    "  --scene NAME        boot, then jump straight to scene NAME with the run's state its debug-menu\n"
+    "                      row prepares: TitleScene, DemoMain and DemoMainContinue (stage 1),\n"
+    "                      DemoMainTeaBreak, StaffRoll, GameMainS1 ... GameMainS5; Result, LogoScene\n"
+    "                      and LogoZkScene start on the boot's state\n"
+    "  --verbose           also write the diagnostic log to stderr (failures always are)\n";
 
 bool ParseInt(const std::string& s, long long& out) {
   if (s.empty()) return false;
@@ -144,6 +149,8 @@ int main(int argc, char** argv) {
       if (!value(jumpTo) || jumpTo.empty()) return Fail("--scene needs a scene name");
     } else if (a == "--fullscreen") {
       fullscreen = true;
+    } else if (a == "--verbose") {
+      opt.verbose = true;
     } else {
       return Fail("unknown option \"" + a + "\" (see --help)");
     }
@@ -167,24 +174,22 @@ int main(int argc, char** argv) {
     if (!orv::CheckFonts(engine->content(), error)) return Fail(error);
     orv::EngineWorld& world = engine->world();
     world.sceneTraceFields = [] { return orv::GlobalStateForTrace(); };
-    if (!jumpTo.empty() && !engine->content().SceneExists(jumpTo)) return Fail("--scene: no scene named \"" + jumpTo + "\"");
-    // --scene boots the way the debug menu does (the run's state prepared), then jumps.
+    if (!jumpTo.empty() && !(engine->content().SceneExists(jumpTo) && orv::StartUp::CanJumpTo(jumpTo)))
+      return Fail("--scene: cannot start at \"" + jumpTo + "\" (one of " + orv::StartUp::JumpScenesText() + ")");
+    // --scene boots into the debug menu, which jumps at once, its row preparing the run's
+    // state; a later boot of the same run just shows the menu.
     bool debugBoot = debugMenu || !jumpTo.empty();
-    world.beforeSceneAwake = [debugBoot, debugText](const std::string& scene,
-                                                    const std::vector<orv::GameObject*>& roots) {
+    world.beforeSceneAwake = [debugBoot, debugText, jumpTo](const std::string& scene,
+                                                            const std::vector<orv::GameObject*>& roots) mutable {
       if (scene != "StartUp") return;
       for (orv::GameObject* r : roots)
         if (auto* boot = r->GetComponentInChildren<orv::StartUp>()) {
           if (debugBoot) boot->DebugMode = true;
           if (debugText) boot->DebugTextMode = true;
+          boot->JumpScene = jumpTo;
+          jumpTo.clear();
         }
     };
-    if (!jumpTo.empty()) {
-      world.onSceneLoaded = [&world, jumpTo, first = true](const std::string& scene) mutable {
-        if (first && scene == "StartUp") world.LoadScene(jumpTo);
-        first = false;
-      };
-    }
     if (autoplay) engine->AddInputDriver(orv::MakeAutoplay(bot));
     int status = engine->Run();
     return status;

@@ -8,7 +8,7 @@ namespace orv {
 
 void AnimationEvent::Start() {
   if (!AdcObj) {
-    world().Log("AudioContollor\u3000Missing");
+    world().LogError("AudioContollor\u3000Missing");
     return;
   }
   AdC = AdcObj->GetComponent<AudioControllor>();

@@ -14,7 +14,7 @@ void AudioControllor::Start() {
 void AudioControllor::SetBGM(int n, bool lp) {
   AudioS = gameObject().GetComponents<AudioSource>();
   if (AudioS.empty() || n < 0 || n >= int(BGM_Clip.size())) {
-    world().Log("SetBGM: no music " + std::to_string(n) + " on " + gameObject().name);
+    world().LogError("SetBGM: no music " + std::to_string(n) + " on " + gameObject().name);
     return;
   }
   AudioSource* music = AudioS[0];

@@ -15,7 +15,7 @@ void FadeControllor::Awake() {
 void FadeControllor::SetFade(int s) {
   ani = GetComponent<Animator>();
   if (!ani || s < 0 || s >= int(aclip.size()) || !aclip[size_t(s)]) {
-    world().Log("SetFade: no fade clip " + std::to_string(s));
+    world().LogError("SetFade: no fade clip " + std::to_string(s));
     return;
   }
   ani->speed = 4;  // every fade plays at four times its authored speed

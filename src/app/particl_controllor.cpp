@@ -8,7 +8,7 @@ namespace orv {
 
 void ParticlControllor::SetParticle(int n) {
   if (n < 0 || n >= int(Ps.size())) {
-    world().Log("SetParticle: no effect " + std::to_string(n));
+    world().LogError("SetParticle: no effect " + std::to_string(n));
     return;
   }
   GameObject* copy = world().Instantiate(Ps[size_t(n)]);

@@ -35,6 +35,10 @@ class StartUp : public Component {
   Animator* LogoAnimator = nullptr;
   const Template* SpecialS = nullptr;
 
+  // The command line's --scene: the debug boot jumps there at once, with the run's state
+  // prepared as the menu's row for that scene prepares it ("" = wait on the menu).
+  std::string JumpScene;
+
   // Run-time state.
   LanguageNo LangNo = LanguageNo::English;
   PublicValeSc* Pvc = nullptr;
@@ -67,12 +71,21 @@ class StartUp : public Component {
 
   // Debug start menu.
   void OnValueChanged(Dropdown* Dp);
+  // Whether --scene can start at `scene` (given that the content has it): a scene of the
+  // debug menu's rows (the battles are the scenes named "GameMainS…"), or one that runs
+  // on the boot's state alone.
+  static bool CanJumpTo(const std::string& scene);
+  // The accepted names, for the command line's messages.
+  static const char* JumpScenesText();
 
   static void DeclareFields(Fields<StartUp>& f);
 
  private:
   void DebugMenuSetUp();
   void DebugMenuStep();
+  // Carries out the debug menu's row with `tag`; false when no row has it.
+  bool DebugMenuRow(const std::string& tag);
+  void JumpTo(const std::string& scene);
   void SetLanguage(LanguageNo lang);
 };
 

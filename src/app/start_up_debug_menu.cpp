@@ -23,11 +23,69 @@ void StartUp::DebugMenuSetUp() {
 }
 
 void StartUp::DebugMenuStep() {
+  // In the first frame, not at set-up: the global state clears itself when it starts,
+  // which is after the boot's set-up, so a row run any earlier would be undone.
+  if (!JumpScene.empty()) {
+    const std::string scene = JumpScene;
+    JumpScene.clear();
+    JumpTo(scene);
+    return;
+  }
   if (!world().input().GetMouseButton(0)) return;
   if (!ev) ev = world().eventSystem();
   GameObject* selected = ev ? ev->currentSelectedGameObject() : nullptr;
   if (!selected) return;
-  const std::string& tag = selected->tag;
+  DebugMenuRow(selected->tag);
+}
+
+namespace {
+
+// Scenes --scene starts at, each by the first debug-menu row that loads it (the stories
+// and the continue screen of stage 1). The result and logo scenes have no row: they run
+// on the state the boot leaves.
+struct JumpRow {
+  const char* scene;
+  const char* tag;
+};
+constexpr JumpRow kJumpRows[] = {
+    {"TitleScene", "Title_BTN"},  {"DemoMain", "S1_BD"},     {"DemoMainContinue", "S1_LAD"},
+    {"DemoMainTeaBreak", "Teabreak"}, {"StaffRoll", "StaffRoll"}, {"Result", nullptr},
+    {"LogoScene", nullptr},       {"LogoZkScene", nullptr},
+};
+constexpr const char kBattlePrefix[] = "GameMainS";
+
+}  // namespace
+
+bool StartUp::CanJumpTo(const std::string& scene) {
+  for (const JumpRow& row : kJumpRows)
+    if (scene == row.scene) return true;
+  return scene.rfind(kBattlePrefix, 0) == 0;
+}
+
+const char* StartUp::JumpScenesText() {
+  return "TitleScene, DemoMain, DemoMainContinue, DemoMainTeaBreak, StaffRoll, GameMainS1 ... GameMainS5, Result, "
+         "LogoScene, LogoZkScene";
+}
+
+void StartUp::JumpTo(const std::string& scene) {
+  for (const JumpRow& row : kJumpRows) {
+    if (scene != row.scene) continue;
+    if (row.tag) DebugMenuRow(row.tag);
+    else world().LoadScene(scene);
+    return;
+  }
+  // A battle: the row of the stage whose battle it is.
+  const int stages = SnBase ? int(SnBase->ScenarioSet.size()) : 0;
+  for (int k = 0; k < stages && k < 5; ++k)
+    if (SnBase->ScenarioSet[size_t(k)].BattleSceneName == scene) {
+      DebugMenuRow("S" + std::to_string(k + 1) + "_MAIN");
+      return;
+    }
+  world().LogError("--scene: " + scene + " is no stage's battle in the scenario; starting it on the boot's state");
+  world().LoadScene(scene);
+}
+
+bool StartUp::DebugMenuRow(const std::string& tag) {
   auto stageTag = [&](const char* suffix, int& stage) {
     for (int k = 1; k <= 5; ++k)
       if (tag == "S" + std::to_string(k) + suffix) {
@@ -66,7 +124,10 @@ void StartUp::DebugMenuStep() {
     if (LogoAnimator) LogoAnimator->speed = 0;
     world().LoadScene("TitleScene");
     status = 99;
+  } else {
+    return false;
   }
+  return true;
 }
 
 void StartUp::OnValueChanged(Dropdown* Dp) {

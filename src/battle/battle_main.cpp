@@ -58,7 +58,7 @@ bool BattleMain::CheckReferences() {
   need(StartUp::FSc, "the persistent FadeScreen");
   need(StartUp::PV, "the persistent PublicValue");
   if (missing.empty()) return true;
-  world().Log("BattleMain: " + gameObject().name + " lacks " + missing + "; the battle does not start");
+  world().LogError("BattleMain: " + gameObject().name + " lacks " + missing + "; the battle does not start");
   enabled = false;
   return false;
 }

@@ -81,7 +81,7 @@ void HelpSc::Start() {
   GameObject* pv = world().Find("PublicValue");
   Pvc = pv ? pv->GetComponent<PublicValeSc>() : nullptr;
   if (!Pvc) {
-    world().Log("HelpSc: no PublicValue; the tuning panel stays closed");
+    world().LogError("HelpSc: no PublicValue; the tuning panel stays closed");
     return;
   }
   // Only the run's first logo scene fills the arrays: later ones keep the edits.
@@ -109,7 +109,7 @@ void HelpSc::FillFromFighters() {
   }
   for (size_t i = 0; i < 5; ++i) {
     if (i >= En_O.size() || !En_O[i]) {
-      world().Log("HelpSc: no opponent template for stage " + std::to_string(i));
+      world().LogError("HelpSc: no opponent template for stage " + std::to_string(i));
       continue;
     }
     GameObject* copy = world().Instantiate(En_O[i]);

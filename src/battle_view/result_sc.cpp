@@ -21,7 +21,7 @@ void Result_sc::Start() {
     line = &E_str[size_t(k - 1)];
   } else {
     // Only the battle writes the winner, and only 0; anything else is a content slip.
-    world().Log("Result_sc: no result for winner " + std::to_string(k));
+    world().LogError("Result_sc: no result for winner " + std::to_string(k));
   }
   if (clip && ani) ani->Play(clip->name);
   if (line && txt) txt->text = *line;

@@ -17,6 +17,14 @@ enum class SystemLanguage {
 const char* SystemLanguageName(SystemLanguage lang);
 // BCP 47 or POSIX locale ("zh-Hant", "zh_TW.UTF-8", "fr") to a system language.
 SystemLanguage SystemLanguageFromLocale(const std::string& locale);
+// The language a desktop program speaks, read from its environment as gettext reads it.
+// The locale is the first non-empty of LC_ALL, LC_MESSAGES and LANG (none: "C"). Unless
+// that locale is "C" or "POSIX", where gettext ignores it, LANGUAGE's colon-separated
+// list comes first: its first entry in one of the game's six languages wins, and a list
+// with none of them gives its first entry's language (whose text is the English one). The
+// names are read as they are: whether the system has the locale installed does not
+// matter to a game that carries its own texts. `getenv` answers null for unset.
+SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 class Screen {
  public:

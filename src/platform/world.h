@@ -72,8 +72,12 @@ class World {
   // The packager's links (checked when the content loads).
   virtual const PublisherLinks& links() = 0;
 
-  // Diagnostic log: one plain line per call; also a "log" event in the trace.
+  // Diagnostic log: one plain line per call; also a "log" event in the trace. A player's
+  // terminal sees it only when asked to (--verbose).
   virtual void Log(const std::string& line) = 0;
+  // The same for a line that reports something broken (authored content, the machine
+  // around the game, a scripted input that misses): that one always reaches stderr.
+  virtual void LogError(const std::string& line) = 0;
   // A trace event: `fields` is a JSON object; "frame" and "event" are added.
   virtual void Trace(const std::string& event, nlohmann::json fields) = 0;
 };

@@ -19,7 +19,6 @@ namespace orv {
 namespace {
 
 constexpr int kLastStage = 4;
-constexpr float kContinueSeconds = 10.0f;
 
 void PlayMusic(GameObject* audioObj, int clip, bool loop) {
   if (auto* audio = audioObj ? audioObj->GetComponent<AudioControllor>() : nullptr) audio->SetBGM(clip, loop);
@@ -46,7 +45,7 @@ void DemoScript::Start() {
   Pvc = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
   Fdc = StartUp::FSc ? StartUp::FSc->GetComponent<FadeControllor>() : nullptr;
   if (!Pvc || !Fdc) {
-    world().Log("DemoScript: no global state or fade (the scene was not reached through StartUp)");
+    world().LogError("DemoScript: no global state or fade (the scene was not reached through StartUp)");
     return;
   }
   SnBase = Pvc->ScenarioObject ? Pvc->ScenarioObject->GetComponent<ScenarioBase>() : nullptr;
@@ -98,9 +97,17 @@ void DemoScript::Start() {
   BeginScript(ID_Work);
   FadeStatus = kFadingIn;
   TeabreakEnd = 0;
+  skipBtn_ = world().Find("ExitButton");
 }
 
-bool DemoScript::Pressed() const { return world().input().GetMouseButtonDown(0); }
+// The continue screen and the tea break stay after their story has ended, and there
+// nothing reads the skip button any more: it goes, rather than sit there ignoring taps.
+void DemoScript::HideSkipAfterStory() {
+  if (ScriptOn || DemoEndStatus != 1 || !skipBtn_ || !skipBtn_->activeSelf()) return;
+  if (Pvc->DemoNo == 2 || Pvc->DemoNo == 3) skipBtn_->SetActive(false);
+}
+
+bool DemoScript::Pressed() const { return carriedTap_ || world().input().GetMouseButtonDown(0); }
 
 GameObject* DemoScript::Selected() {
   ev = world().eventSystem();
@@ -122,12 +129,16 @@ void DemoScript::EndTeabreak() {
 
 void DemoScript::Update() {
   if (!Pvc || !Fdc) return;
+  carriedTap_ = keptTap_;
+  keptTap_ = false;
   switch (FadeStatus) {
     case kFadingIn:
       if (Fdc->GetFadeEnd()) FadeStatus = kRunning;
+      keptTap_ = Pressed();  // the story and its buttons take it once the scene runs
       break;
     case kRunning:
       RunningStep();
+      HideSkipAfterStory();
       break;
     case kFadingOut:
       FadingOutStep();

@@ -45,6 +45,8 @@ class DemoScript : public Component {
   static constexpr int kBreakReserve = 64;
   // Margin between the text and the right edge of the box before a line wraps.
   static constexpr float kWrapMargin = 24;
+  // How long the continue screen offers to fight again, in seconds.
+  static constexpr float kContinueSeconds = 10.0f;
 
   // ---- editor-set ----
   RichText* TextBase = nullptr;   // the visible text box: shows the page buffer
@@ -148,8 +150,10 @@ class DemoScript : public Component {
   void RunningStep();
   void FadingOutStep();
   void SkipStory();
+  // This frame's tap: a press now, or one kept from a frame that could not take it.
   bool Pressed() const;
   GameObject* Selected();
+  void HideSkipAfterStory();
 
   // The step ended at @WT: its pause replaces ScriptWait.
   bool waitCommand_ = false;
@@ -159,6 +163,13 @@ class DemoScript : public Component {
   // The last @AN passed over during a fast-forward.
   std::string pendingState_;
   int autoWraps_ = 0;
+  // A press is never lost: one that lands while the scene fades in, or on a frame that
+  // types or fast-forwards (which read no pointer), is kept and taken by the next frame
+  // that reads one. The event system keeps the press's selection until the next press,
+  // so a kept tap still knows which button it hit.
+  bool carriedTap_ = false;  // kept by the previous frame, offered to this one
+  bool keptTap_ = false;     // kept by this frame for the next
+  GameObject* skipBtn_ = nullptr;
 };
 
 }  // namespace orv

@@ -198,7 +198,7 @@ void DemoScript::EndStory() {
 }
 
 void DemoScript::CommandError() {
-  world().Log("CommandError!");
+  world().LogError("CommandError!");
   ScriptOn = false;
 }
 
@@ -333,6 +333,7 @@ void DemoScript::ScriptStep() {
 }
 
 void DemoScript::TypingStep() {
+  keptTap_ = Pressed();  // a typing step reads no pointer: the next frame takes the tap
   const std::string* body = &Body();
   waitCommand_ = false;
   pageTurn_ = false;
@@ -392,6 +393,7 @@ void DemoScript::PageEndStep() {
 }
 
 void DemoScript::FastForwardStep() {
+  keptTap_ = Pressed();
   const std::string* body = &Body();
   pendingState_.clear();
   pageTurn_ = false;

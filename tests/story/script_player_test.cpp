@@ -147,6 +147,42 @@ TEST_F(ScriptPlayer, ATapShowsTheRestOfThePageAndOnlyTheStoryVariantsPlayTheLast
   }
 }
 
+// Typing and fast-forward frames read no pointer: a press there is kept and taken by the
+// next frame that reads one, so no tap is lost.
+TEST_F(ScriptPlayer, ATapOnAFrameThatReadsNoPointerIsTakenByTheNext) {
+  // At @SP[2] frames 1, 4, 7 ... type; a tap on frame 4 fast-forwards from frame 5.
+  Play("@SP[2]abcdefgh@ED");
+  rig.eng.Step(3);
+  ASSERT_EQ(Shown(), "a");
+  rig.PressNothing();
+  EXPECT_EQ(Shown(), "ab");
+  EXPECT_EQ(dm().ScriptStatus, DemoScript::kPausing);
+  rig.eng.Step();
+  EXPECT_EQ(dm().ScriptStatus, DemoScript::kFastForward);
+  rig.eng.Step();
+  EXPECT_EQ(Shown(), "abcdefgh");
+
+  // A tap on the fast-forward frame turns the page that frame finished, one frame later.
+  for (auto& rec : ScriptDataCV::ScData)
+    if (rec->ScriptID_Name == "st1_2") rec->ScriptBody[kEnglish] = "@SP[2]next@ED";
+  Play("@SP[2]abcdef@SC[st1_2]");
+  rig.eng.Step();
+  dm().ScriptStatus = DemoScript::kFastForward;
+  rig.PressNothing();
+  EXPECT_EQ(dm().ScriptStatus, DemoScript::kPageEnd);
+  EXPECT_EQ(Shown(), "abcdef");
+  rig.eng.Step();
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(dm().ScriptStatus, DemoScript::kTyping);
+  rig.eng.Step();
+  EXPECT_EQ(Shown(), "n");
+
+  // A kept tap is taken once: the page is not turned again without a new tap.
+  StepUntilQuiet();
+  rig.eng.Step(20);
+  EXPECT_EQ(Shown(), "next");
+}
+
 TEST_F(ScriptPlayer, IndentTagsGoBeforeTheRightNewlines) {
   Play("@SP[1]Host \xE2\x80\x9C@TBWe start now.@/Are you ready?@/Set?\xE2\x80\x9D@TN@/She nodded.@/Twice.@ED");
   StepUntilQuiet();

@@ -137,6 +137,56 @@ TEST(StoryFlow, TheIllustrationsSoundsPlayOnTheScenesSoundPlayer) {
   EXPECT_EQ(sources[1]->oneShots, before + 1);
 }
 
+// The skip button takes the first tap on it wherever the tap lands: in the fade-in, on a
+// typing frame or in a pause.
+TEST(StoryFlow, TheSkipButtonTakesTheFirstTapOnIt) {
+  struct Case {
+    const char* when;
+    int framesAfterEntering;
+  } cases[] = {{"fading in", 3}, {"typing", 0}, {"pausing", 1}};
+  for (const Case& c : cases) {
+    StoryRig rig;
+    rig.Enter("DemoMain", 0, 0);
+    DemoScript& dm = rig.story();
+    if (std::string(c.when) == "fading in") {
+      rig.eng.Step(c.framesAfterEntering);
+      ASSERT_EQ(dm.FadeStatus, DemoScript::kFadingIn);
+    } else {
+      rig.RunUntilRunning();
+      rig.eng.Step(c.framesAfterEntering);
+      ASSERT_EQ(dm.ScriptStatus, std::string(c.when) == "typing" ? DemoScript::kTyping : DemoScript::kPausing);
+    }
+    rig.PressObject("ExitButton");
+    EXPECT_TRUE(rig.StepUntilScene("Loading", 80)) << c.when;
+    EXPECT_EQ(LoadingScene::LoadingSceneName, "GameMainS1") << c.when;
+  }
+}
+
+// Once the continue screen's or the tea break's story has ended nothing reads the skip
+// button, so it goes; where any tap leaves, it stays.
+TEST(StoryFlow, TheSkipButtonGoesWhereTheEndedStoryWouldIgnoreIt) {
+  struct Case {
+    const char* scene;
+    int demoNo, stage;
+    bool skipStays;
+  } cases[] = {
+      {"DemoMainContinue", 2, 0, false},
+      {"DemoMainTeaBreak", 3, 1, false},
+      {"DemoMain", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    StoryRig rig;
+    rig.Enter(c.scene, c.demoNo, c.stage);
+    rig.RunUntilRunning();
+    GameObject* skip = rig.world().Find("ExitButton");
+    ASSERT_NE(skip, nullptr);
+    EXPECT_TRUE(skip->activeSelf()) << c.scene;
+    FinishStory(rig);
+    rig.eng.Step();
+    EXPECT_EQ(skip->activeSelf(), c.skipStays) << c.scene;
+  }
+}
+
 TEST(StoryFlow, SkippingTheLastWinStoryLoadsTheStaffRollWithoutAFade) {
   StoryRig rig;
   rig.Enter("DemoMain", 1, 4);

@@ -103,7 +103,7 @@ void Animator::Play(const std::string& state, int /*layer*/, float normalizedTim
   if (!controller) return;
   const AnimatorState* s = controller->Find(state);
   if (!s) {
-    world().Log("Animator: no state \"" + state + "\" in " + controller->name);
+    world().LogError("Animator: no state \"" + state + "\" in " + controller->name);
     return;
   }
   bool byNameOnly = std::isnan(normalizedTime);

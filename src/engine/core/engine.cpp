@@ -149,10 +149,12 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
   // we can report, not end the process without a word.
   if (!options.traceFile.empty()) std::signal(SIGPIPE, SIG_IGN);
   Engine* raw = e.get();
-  e->services_ = std::make_unique<DesktopServices>(
+  auto services = std::make_unique<DesktopServices>(
       [raw](const std::string& line) { raw->world_->Log(line); },
       [raw](const std::string& event, nlohmann::json fields) { raw->world_->Trace(event, std::move(fields)); },
       e->video_.get(), options.lang, options.headless);
+  services->SetErrorLog([raw](const std::string& line) { raw->world_->LogError(line); });
+  e->services_ = std::move(services);
   e->world_ = std::make_unique<EngineWorld>(*e->content_, *e->video_, *e->audio_, *e->services_, *e->metrics_);
   auto screen = std::make_unique<EngineScreen>(*e->video_, options.headless);
   screen->SetWorld(e->world_.get());
@@ -160,7 +162,11 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
   e->world_->rules().Seed(options.seed);
   e->world_->looks().Seed(options.seed * 7919u + 17u);
   e->world_->traceSink = [raw](const nlohmann::json& line) { raw->WriteTrace(line); };
-  e->world_->logSink = [](const std::string& line) { std::cerr << line << "\n"; };
+  // A player's terminal is not a debug console: diagnostics stay in the trace unless
+  // asked for; a line that reports a failure is always shown.
+  e->world_->logSink = [verbose = options.verbose](const std::string& line, bool failure) {
+    if (failure || verbose) std::cerr << line << "\n";
+  };
   if (!options.inputFile.empty()) {
     std::vector<InputLine> lines;
     if (!ParseInputFile(options.inputFile, lines, error)) return nullptr;

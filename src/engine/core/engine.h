@@ -31,6 +31,7 @@ struct EngineOptions {
   std::string contentDir;
   std::string firstScene = "StartUp";
   bool fullscreen = false;
+  bool verbose = false;  // diagnostic lines on stderr too (failures always are)
   bool paced = true;  // a window waits out the rest of each frame's time (benchmarks time the work alone)
 };
 

@@ -110,7 +110,7 @@ GameObject* EngineWorld::BuildTemplate(const Template* tmpl, GameObject* parent,
 
 GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
   if (!tmpl) {
-    Log("Instantiate: no template");
+    LogError("Instantiate: no template");
     return nullptr;
   }
   int scene = parent ? parent->scene_ : scenes_.back().handle;
@@ -122,7 +122,7 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
 
 GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float rotationZ, GameObject* parent) {
   if (!tmpl) {
-    Log("Instantiate: no template");
+    LogError("Instantiate: no template");
     return nullptr;
   }
   int scene = parent ? parent->scene_ : scenes_.back().handle;
@@ -660,7 +660,12 @@ void EngineWorld::HandlePointerPress(Vec2 point) {
 }
 
 void EngineWorld::Log(const std::string& line) {
-  if (logSink) logSink(line);
+  if (logSink) logSink(line, false);
+  Trace("log", {{"text", line}});
+}
+
+void EngineWorld::LogError(const std::string& line) {
+  if (logSink) logSink(line, true);
   Trace("log", {{"text", line}});
 }
 

@@ -48,6 +48,7 @@ class EngineWorld : public World {
   TextMetrics& textMetrics() override { return metrics_; }
   const PublisherLinks& links() override { return content_.Links(); }
   void Log(const std::string& line) override;
+  void LogError(const std::string& line) override;
   void Trace(const std::string& event, nlohmann::json fields) override;
 
   // Frame steps, called by Engine::Frame in this order.
@@ -70,7 +71,7 @@ class EngineWorld : public World {
   // trace lines and log lines.
   std::function<nlohmann::json()> sceneTraceFields;
   std::function<void(const nlohmann::json&)> traceSink;
-  std::function<void(const std::string&)> logSink;
+  std::function<void(const std::string& line, bool error)> logSink;
   std::function<void(const std::string& scene)> onSceneLoaded;
   // Runs after a scene's objects exist and before any of them wakes (command-line
   // switches that stand in for editor settings use it).

@@ -114,7 +114,7 @@ bool ScriptedPointer::Apply(EngineWorld& world, PointerFrame& pointer, bool ownF
         pos_ = at;
         releaseAt_ = frame + 1;
       } else {
-        world.Log("input: no active object tagged \"" + l.tap + "\" on frame " + std::to_string(frame));
+        world.LogError("input: no active object tagged \"" + l.tap + "\" on frame " + std::to_string(frame));
       }
     } else {
       held_ = l.down;

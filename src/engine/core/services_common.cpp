@@ -87,6 +87,54 @@ SystemLanguage SystemLanguageFromLocale(const std::string& locale) {
   return SystemLanguage::Other;
 }
 
+namespace {
+
+bool IsGameLanguage(SystemLanguage lang) {
+  switch (lang) {
+    case SystemLanguage::English:
+    case SystemLanguage::French:
+    case SystemLanguage::Japanese:
+    case SystemLanguage::Korean:
+    case SystemLanguage::ChineseSimplified:
+    case SystemLanguage::ChineseTraditional:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+SystemLanguage SystemLanguageFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  auto value = [&](const char* name) -> std::string {
+    const char* v = getenv(name);
+    return v ? v : "";
+  };
+  std::string locale = "C";
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (std::string v = value(name); !v.empty()) {
+      locale = v;
+      break;
+    }
+  if (locale != "C" && locale != "POSIX") {
+    const std::string list = value("LANGUAGE");
+    SystemLanguage first = SystemLanguage::Unknown;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) {
+        SystemLanguage lang = SystemLanguageFromLocale(list.substr(start, end - start));
+        if (IsGameLanguage(lang)) return lang;
+        if (first == SystemLanguage::Unknown) first = lang;
+      }
+      start = end + 1;
+    }
+    if (first != SystemLanguage::Unknown) return first;
+  }
+  return SystemLanguageFromLocale(locale);
+}
+
 // Both draws are built from raw mt19937 words (std::uniform_*_distribution differs between
 // standard libraries), so a seed gives the same game on every build.
 float Random::Range(float lo, float hi) {

@@ -42,19 +42,6 @@ std::string ReadFile(const char* path) {
   return ss.str();
 }
 
-SystemLanguage PreferredLanguage() {
-  SDL_Locale* locales = SDL_GetPreferredLocales();
-  if (!locales) return SystemLanguage::Unknown;  // LANG=C or unset: the system did not say
-  SystemLanguage lang = SystemLanguage::Unknown;
-  if (locales[0].language) {
-    std::string tag = locales[0].language;
-    if (locales[0].country) tag += std::string("_") + locales[0].country;
-    lang = SystemLanguageFromLocale(tag);
-  }
-  SDL_free(locales);
-  return lang;
-}
-
 std::string DeviceModel() {
   std::string name = Trim(ReadFile("/sys/devices/virtual/dmi/id/product_name"));
   // Firmware placeholders say nothing about the machine.
@@ -137,7 +124,10 @@ bool OnPath(const std::string& program) {
 DesktopServices::DesktopServices(LogFn log, TraceFn trace, VideoBackend* video, std::string languageOverride,
                                  bool headless)
     : log_(std::move(log)), trace_(std::move(trace)), video_(video), headless_(headless) {
-  language_ = languageOverride.empty() ? PreferredLanguage() : SystemLanguageFromLocale(languageOverride);
+  // Not SDL_GetPreferredLocales: it reads LANG before LANGUAGE and skips LC_ALL and
+  // LC_MESSAGES, where desktop programs read them the other way round.
+  language_ = languageOverride.empty() ? SystemLanguageFromEnvironment([](const char* name) { return std::getenv(name); })
+                                       : SystemLanguageFromLocale(languageOverride);
   deviceModel_ = DeviceModel();
   operatingSystem_ = OperatingSystem();
   deviceId_ = DeviceId();
@@ -163,7 +153,7 @@ std::string DesktopServices::persistentDataPath() const {
   std::string why;
   if (const char* dir = std::getenv("ORVELLE_DATA_DIR"); dir && *dir) {
     dataPath_ = trimmed(dir);
-    if (!MakeOwnFolder(dataPath_, why)) Log("persistent data folder " + EscapeInvalidUtf8(dataPath_) + " cannot be used: " + why);
+    if (!MakeOwnFolder(dataPath_, why)) Error("persistent data folder " + EscapeInvalidUtf8(dataPath_) + " cannot be used: " + why);
     return dataPath_;
   }
   // The XDG base directory rules: XDG_DATA_HOME when it is an absolute path, else
@@ -195,7 +185,7 @@ std::string DesktopServices::persistentDataPath() const {
     Log("no user data folder (" + why + "); keeping data for this run in " + EscapeInvalidUtf8(dataPath_));
   } else {
     dataPath_.clear();
-    Log("no user data folder (" + why + ") and no private one in " + EscapeInvalidUtf8(pattern) + " (" +
+    Error("no user data folder (" + why + ") and no private one in " + EscapeInvalidUtf8(pattern) + " (" +
         std::strerror(errno) + "); nothing can be shared");
   }
   return dataPath_;
@@ -205,6 +195,11 @@ std::string DesktopServices::appVersion() const { return ORVELLE_VERSION; }
 
 void DesktopServices::Log(const std::string& line) const {
   if (log_) log_(line);
+}
+
+void DesktopServices::Error(const std::string& line) const {
+  if (error_) error_(line);
+  else Log(line);
 }
 
 void DesktopServices::Trace(const std::string& event, nlohmann::json fields) const {
@@ -341,16 +336,16 @@ bool DesktopServices::FileExists(const std::string& path) const {
 void DesktopServices::DeleteFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
-  if (ec) Log("cannot delete " + EscapeInvalidUtf8(path) + ": " + ec.message());
+  if (ec) Error("cannot delete " + EscapeInvalidUtf8(path) + ": " + ec.message());
 }
 
 void DesktopServices::CaptureScreenshot(const std::string& fileName) {
   if (!video_) {
-    Log("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no video, nothing to capture");
+    Error("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no video, nothing to capture");
     return;
   }
   if (persistentDataPath().empty()) {
-    Log("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no data folder to keep it in");
+    Error("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no data folder to keep it in");
     return;
   }
   const std::string path = persistentDataPath() + "/" + fileName;

@@ -43,6 +43,9 @@ class DesktopServices : public Services {
   void Share(const std::string& text, const std::string& link, const std::string& imagePath) override;
   void Analytics(const std::string& kind, int level) override;
 
+  // Where lines that report a failure go (unset: with the others).
+  void SetErrorLog(LogFn error) { error_ = std::move(error); }
+
  private:
   // $XDG_PICTURES_DIR, else what xdg-user-dir answers, else ~/Pictures; a headless run
   // takes only $XDG_PICTURES_DIR (a folder its caller chose). "" when there is none.
@@ -50,9 +53,11 @@ class DesktopServices : public Services {
   // Whether the desktop names an application for mailto: links (true when it cannot tell).
   bool HasMailApplication() const;
   void Log(const std::string& line) const;
+  void Error(const std::string& line) const;
   void Trace(const std::string& event, nlohmann::json fields) const;
 
   LogFn log_;
+  LogFn error_;
   TraceFn trace_;
   VideoBackend* video_;
   bool headless_;
