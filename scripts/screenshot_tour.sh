@@ -128,7 +128,7 @@ for size in $SIZES; do
   slow_swipe "$size" "$SLOW_SWIPE" >"$WORK/slow_$size.jsonl"
   for lang in ja en zh-Hant zh-Hans ko fr; do
     run "slow_${lang}_$size" --screen "$size" --lang "$lang" --scene GameMainS1 --input "$WORK/slow_$size.jsonl" \
-      --frames $((SLOW_SHOT + 1)) --screenshot "$SLOW_SHOT:$d/26_too_slow_$lang.png" &
+      --frames $((SLOW_SHOT + 1)) --screenshot "$SLOW_SHOT:$d/27_too_slow_$lang.png" &
   done
   run "boot_$size" --screen "$size" --frames $((TITLE_SHOT + 1)) \
     --screenshot "40:$d/01_boot_logo.png" --screenshot "$TITLE_SHOT:$d/03_title.png" &
