@@ -108,8 +108,9 @@ TEST(BattleCues, TheEndAndRushBannersKeepOffHerFaceAndTheTurnBanner) {
       GameObject* ribbon = b.world().Find("Ribbon");
       GameObject* face = bm.EnemyObject->FindChild("FaceBase");
       ASSERT_TRUE(band && ribbon && face);
-      // The worst case: the turn banner has just come in when the message comes up.
+      // The worst case: the turn banner is just in when the message comes up.
       bm.UIc->SetGuideMessage(GUID_MESSAGE::HIPPATAKE);
+      for (int i = 0; i < 30; ++i) b.eng->Step();
       (bm.UIc->*c.show)();
       int shown = 0, withRibbon = 0;
       for (int frame = 0; frame < 150; ++frame) {
