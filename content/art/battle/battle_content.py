@@ -213,15 +213,23 @@ class Arm:
 
 
 def _thin(keys, i):
-    """Drops keys a straight line through their neighbours already gives (to a third of a unit
-    or degree, a two-hundredth of the length), so a still arm is a couple of keys."""
-    out = [keys[0]]
-    for j in range(1, len(keys) - 1):
-        a, b, c = out[-1], keys[j], keys[j + 1]
-        u = (b[0] - a[0]) / (c[0] - a[0])
-        if abs(a[i] + (c[i] - a[i]) * u - b[i]) > (0.005 if i == 4 else 0.3):
-            out.append(b)
-    out.append(keys[-1])
+    """Keeps only the keys a straight line between the kept ones would miss (by a fifth of a
+    unit, a tenth of a degree, a five-hundredth of the length), so a still arm is a couple of
+    keys and a moving one stays on its hand."""
+    tol = {3: 0.1, 4: 0.002}.get(i, 0.2)
+
+    def fits(a, e):
+        ta, te = keys[a][0], keys[e][0]
+        return all(abs(keys[a][i] + (keys[e][i] - keys[a][i]) * (keys[m][0] - ta) / (te - ta) - keys[m][i]) <= tol
+                   for m in range(a + 1, e))
+
+    out, a = [keys[0]], 0
+    while a < len(keys) - 1:
+        e = a + 1
+        while e + 1 < len(keys) and fits(a, e + 1):
+            e += 1
+        out.append(keys[e])
+        a = e
     return out
 
 
