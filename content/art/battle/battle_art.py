@@ -274,8 +274,10 @@ def opp_body(lk):
 def arm(colour, dark, width):
     """A sleeve, 100 units long: the rig stretches and turns it from joint to joint, its ends
     hidden under the body, the elbow's other half and the hand's cuff."""
-    return svg(int(width), 100, '<rect x="3" y="0" width="%d" height="100" fill="%s" stroke="%s" stroke-width="5"/>'
-               % (width - 6, colour, dark))
+    # Outlined along its sides only: where two sleeves overlap at the elbow no line crosses the arm.
+    return svg(int(width), 100, '<rect x="3" y="0" width="%d" height="100" fill="%s"/>'
+               '<path d="M3 0 L3 100 M%d 0 L%d 100" stroke="%s" stroke-width="5"/>'
+               % (width - 6, colour, width - 3, width - 3, dark))
 
 
 def opp_hand(lk):
