@@ -121,11 +121,23 @@ void UI_Contollor::SetMesStart() {
   SetMesSpeed(1);
   if (MS_controllor) MS_controllor->SetMesStart();
 }
+// The end banner has the screen to itself: a turn announcement still up slides off, or, not
+// yet in, is not shown at all.
+void UI_Contollor::ClearGuide() {
+  if (!GuideConsoleAnime || !GuideConsole) return;
+  AnimatorStateInfo info = GuideConsoleAnime->GetCurrentAnimatorStateInfo(0);
+  if (!(info.IsName("playerStart") || info.IsName("enemyStart")) || info.normalizedTime >= 1.0f) return;
+  GuideConsoleAnime->speed = 1;
+  GuideConsoleAnime->Play(GuideConsole->transform.localPosition.x < 0 ? "guideIdle" : "guideOut", 0, 0);
+}
+
 void UI_Contollor::SetMesWin() {
+  ClearGuide();
   SetMesSpeed(1);
   if (MS_controllor) MS_controllor->SetMesWin();
 }
 void UI_Contollor::SetMesLose() {
+  ClearGuide();
   SetMesSpeed(1);
   if (MS_controllor) MS_controllor->SetMesLose();
 }
@@ -178,12 +190,12 @@ void StageNameSet::Start() {
 }
 
 void UI_Contollor::CheckAuthoredContent(std::vector<std::string>& problems) const {
-  // The four entry slides, then the guide's two banners.
+  // The four entry slides, then the guide's two banners, its rest and its exit.
   const std::pair<const char*, GameObject*> consoles[] = {
       {"PlayerConsole", PlayerConsole}, {"EnemyConsole", EnemyConsole}, {"ScoreConsole", ScoreConsole},
       {"MatorBase", MatorBase},         {"GuideConsole", GuideConsole}};
   const std::vector<const char*> states[] = {{"PCstart"}, {"ECstart"}, {"scoreStart"}, {"meterStart"},
-                                             {"playerStart", "enemyStart"}};
+                                             {"playerStart", "enemyStart", "guideIdle", "guideOut"}};
   for (size_t i = 0; i < std::size(consoles); ++i) {
     const auto& [name, obj] = consoles[i];
     if (!obj) {

@@ -70,7 +70,8 @@ class UI_Contollor : public Component {
   void SetTextAttackP(const std::string& s);
   void SetTextAttackE(const std::string& s);
 
-  // Each sets the banner's speed to 1 first.
+  // Each sets the banner's speed to 1 first; Win and Lose also send off a turn
+  // announcement still up.
   void SetMesStart();
   void SetMesWin();
   void SetMesLose();
@@ -88,6 +89,9 @@ class UI_Contollor : public Component {
 
   static void DeclareFields(Fields<UI_Contollor>& f);
   void CheckAuthoredContent(std::vector<std::string>& problems) const override;
+
+ private:
+  void ClearGuide();
 };
 
 // The capture button's parent: a canvas whose local unit is half a screen pixel, so the

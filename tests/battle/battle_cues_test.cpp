@@ -1,6 +1,6 @@
 // Cues of the battle that a player learns from: the swipe hint points where the judgement
 // looks, on every opponent; the opening banner leaves her face clear once the first turn's
-// time runs; a wind-up telegraphs the opening of the guard window so it can be counted in.
+// time runs, and the other banners keep off her face and the turn banner; a wind-up telegraphs the opening of the guard window so it can be counted in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "app/audio_controllor.h"
 
 #include "battle/battle_main.h"
+#include "battle_view/ui_contollor.h"
 #include "battle_fixture.h"
 #include "platform/render.h"
 
@@ -87,6 +88,46 @@ TEST(BattleCues, TheOpeningBannerLeavesHerFaceClearWhileTheFirstTurnRuns) {
       EXPECT_FALSE(SpriteBox(*band).Overlaps(oval)) << "stage " << stage << ", frame " << frame << " of the turn";
     }
     EXPECT_GT(shown, 0) << "stage " << stage << ": the banner still shows when the first turn begins";
+  }
+}
+
+TEST(BattleCues, TheEndAndRushBannersKeepOffHerFaceAndTheTurnBanner) {
+  struct Case {
+    const char* name;
+    void (UI_Contollor::*show)();
+  } cases[] = {{"Win", &UI_Contollor::SetMesWin},
+               {"Lose", &UI_Contollor::SetMesLose},
+               {"RashStart", &UI_Contollor::SetMesRushStart},
+               {"RashFinish", &UI_Contollor::SetMesRushFinish}};
+  for (int stage : {1, 5}) {
+    for (const Case& c : cases) {
+      Battle b(stage);
+      ASSERT_TRUE(b.ToPlayerTurn());
+      BattleMain& bm = *b.bm;
+      GameObject* band = b.world().Find("Band");
+      GameObject* ribbon = b.world().Find("Ribbon");
+      GameObject* face = bm.EnemyObject->FindChild("FaceBase");
+      ASSERT_TRUE(band && ribbon && face);
+      // The worst case: the turn banner is just in when the message comes up.
+      bm.UIc->SetGuideMessage(GUID_MESSAGE::HIPPATAKE);
+      for (int i = 0; i < 30; ++i) b.eng->Step();
+      (bm.UIc->*c.show)();
+      int shown = 0, withRibbon = 0;
+      for (int frame = 0; frame < 150; ++frame) {
+        b.eng->Step();
+        if (!band->activeInHierarchy() || band->GetComponent<SpriteRenderer>()->color.a < 0.05f) continue;
+        ++shown;
+        Box oval = SpriteBox(*face, {244.f / 400, 296.f / 440}, {0, -15});
+        EXPECT_FALSE(SpriteBox(*band).Overlaps(oval)) << c.name << ", stage " << stage << ", frame " << frame;
+        Box turn = SpriteBox(*ribbon);
+        if (turn.right > -960 && turn.left < 960) {
+          ++withRibbon;
+          EXPECT_FALSE(SpriteBox(*band).Overlaps(turn)) << c.name << ", stage " << stage << ", frame " << frame;
+        }
+      }
+      EXPECT_GT(shown, 0) << c.name << ": the banner never showed";
+      EXPECT_GT(withRibbon, 0) << c.name << ": the turn banner never came in beside it";
+    }
   }
 }
 

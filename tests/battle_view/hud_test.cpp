@@ -143,6 +143,37 @@ TEST(UI_Contollor, EachMessageUnfreezesTheBannerAndPlaysItsState) {
   }
 }
 
+TEST(UI_Contollor, TheEndBannerSendsOffATurnAnnouncementStillUpAndLeavesTheRestAlone) {
+  struct Case {
+    void (UI_Contollor::*op)();
+    int framesIn;      // of the announcement before the banner comes
+    bool cleared;
+  } cases[] = {{&UI_Contollor::SetMesWin, 40, true},        // on screen: it slides off
+               {&UI_Contollor::SetMesLose, 40, true},
+               {&UI_Contollor::SetMesWin, 5, true},         // still coming in: not shown at all
+               {&UI_Contollor::SetMesLose, 200, false},     // long gone: nothing to do
+               {&UI_Contollor::SetMesRushStart, 40, false},  // the rush keeps its turn banner
+               {&UI_Contollor::SetMesRushFinish, 40, false}};
+  for (const Case& c : cases) {
+    HudWorld w;
+    w.eng->Step();
+    Animator* guide = w.ui->GuideConsoleAnime;
+    GameObject* console = w.Child("GuideConsole");
+    w.ui->SetGuideMessage(GUID_MESSAGE::HIPPATAKE);
+    w.eng->Step(c.framesIn);
+    std::string before = guide->GetCurrentAnimatorStateInfo(0).name;
+    (w.ui->*c.op)();
+    w.eng->Step(20);
+    float x = console->transform.localPosition.x;
+    if (c.cleared) {
+      EXPECT_NE(guide->GetCurrentAnimatorStateInfo(0).name, "playerStart") << c.framesIn;
+      EXPECT_TRUE(x >= 1400 || x <= -1400) << c.framesIn << " frames in: the announcement is still at x " << x;
+    } else {
+      EXPECT_EQ(guide->GetCurrentAnimatorStateInfo(0).name, before) << c.framesIn;
+    }
+  }
+}
+
 TEST(UI_Contollor, DebugLabelsShowWholeNumbersAndTheGivenWords) {
   HudWorld w({.debugText = true});
   w.ui->SetTextHpP(99.9f);

@@ -216,6 +216,10 @@ def hair_layers(lk):
 
 # ---- bodies ------------------------------------------------------------------------------------------
 
+LEGS = 300
+ARM_W = 56  # a sleeve's width  # the skirt, legs and shoes under an opponent's body
+
+
 def opp_body(lk):
     w, hgt = lk["body_size"]
     cx = w / 2
@@ -251,8 +255,29 @@ def opp_body(lk):
     if ch.get("neck") == "pearls":  # the family pearls worn by Odile and Hortense
         extra += "".join('<circle cx="%.0f" cy="%.0f" r="9" fill="#fffaf0" stroke="#b9a98f" stroke-width="2"/>'
                          % (cx + 60 * math.sin(a), 92 + 40 * math.cos(a)) for a in [i * 0.3 - 1.2 for i in range(9)])
-    defs = lin("d", [("0%", lk["dress"], None), ("100%", lk["dress_dk"], None)])
-    return svg(int(w), int(hgt), neck + dress + shade + collar + extra, defs)
+    # Below the picture's edge at rest, but seen when she is knocked flying: her skirt ends in
+    # a hem, with legs and shoes under it, so she never shows a cut edge.
+    hem, foot = hgt + LEGS - 130, hgt + LEGS - 24
+    legs = "".join('<rect x="%.0f" y="%.0f" width="52" height="%.0f" rx="20" fill="%s" stroke="%s" stroke-width="4"/>'
+                   '<ellipse cx="%.0f" cy="%.0f" rx="44" ry="22" fill="%s" stroke="%s" stroke-width="4"/>'
+                   % (cx + dx - 26, hgt, foot - hgt, lk["skin"], INK, cx + dx + 8 * (1 if dx > 0 else -1), foot,
+                      lk["dress_dk"], INK) for dx in (-70, 70))
+    skirt = ('<path d="M%.0f %d L%.0f %.0f Q%.0f %.0f %.0f %.0f L%.0f %d Z" fill="url(#k)" stroke="%s" stroke-width="5" '
+             'stroke-linejoin="round"/>'
+             % (cx - sh - 10, hgt - 40, cx - sh - 40, hem - 20, cx, hem + 40, cx + sh + 40, hem - 20, cx + sh + 10,
+                hgt - 40, INK))
+    defs = (lin("d", [("0%", lk["dress"], None), ("100%", lk["dress_dk"], None)])
+            + lin("k", [("0%", lk["dress_dk"], None), ("100%", lk["dress"], None)]))
+    return svg(int(w), int(hgt + LEGS), legs + skirt + neck + dress + shade + collar + extra, defs)
+
+
+def arm(colour, dark, width):
+    """A sleeve, 100 units long: the rig stretches and turns it from joint to joint, its ends
+    hidden under the body, the elbow's other half and the hand's cuff."""
+    # Outlined along its sides only: where two sleeves overlap at the elbow no line crosses the arm.
+    return svg(int(width), 100, '<rect x="3" y="0" width="%d" height="100" fill="%s"/>'
+               '<path d="M3 0 L3 100 M%d 0 L%d 100" stroke="%s" stroke-width="5"/>'
+               % (width - 6, colour, width - 3, width - 3, dark))
 
 
 def opp_hand(lk):
@@ -477,6 +502,8 @@ def write_all(root):
 
     for name, text in virl_art().items():
         put("virl/%s.svg" % name, text)
+    put("virl/neck.svg", svg(64, 160, '<rect x="2" y="0" width="60" height="160" rx="22" fill="%s"/>' % VIRL["shade"]))
+    put("virl/arm.svg", arm(VIRL["dress"], VIRL["dress_dk"], ARM_W))
     for i, lk in enumerate(OPP_LOOKS):
         d = "e%d/" % (i + 1)
         for kind in ["face", "face2", "face3", "face4", "face2_p", "face3_p", "face4_p", "face4_c", "faceKO"]:
@@ -486,6 +513,8 @@ def write_all(root):
         put(d + "hair_front.svg", front)
         put(d + "body.svg", opp_body(lk))
         put(d + "hand.svg", opp_hand(lk))
+        put(d + "neck.svg", svg(64, 200, '<rect x="2" y="0" width="60" height="200" rx="22" fill="%s"/>' % lk["shade"]))
+        put(d + "arm.svg", arm(lk["dress"] if lk["style"] != "cap" else lk["trim"], INK, ARM_W))
     for name, text in cue_art().items():
         put("cues/%s.svg" % name, text)
     for n in range(1, 6):

@@ -6,6 +6,7 @@ scenes, and the battle art (battle_art.py).
 Run from anywhere: python3 content/art/battle/battle_content.py
 """
 import json
+import math
 import os
 import re
 import sys
@@ -123,14 +124,132 @@ class Clip:
         return self.name
 
 
+# ---- arms ---------------------------------------------------------------------------------------
+
+def _eased(ease, u):
+    """The share of the way to the next key at fraction u, as the game's animator has it."""
+    if ease == "step":
+        return 0.0
+    if ease == "in":
+        return u * u * u
+    if ease == "out":
+        return 1 - (1 - u) ** 3
+    if ease == "inout":
+        return 4 * u * u * u if u < 0.5 else 1 - 4 * (1 - u) ** 3
+    if ease == "overshoot":
+        c1 = 1.70158
+        v = u - 1
+        return 1 + (c1 + 1) * v * v * v + c1 * v * v
+    return u
+
+
+def sample(keys, t):
+    keys = sorted(keys, key=lambda k: k[0])
+    if t <= keys[0][0]:
+        return keys[0][1]
+    for a, b in zip(keys, keys[1:]):
+        if t < b[0]:
+            if b[0] <= a[0]:
+                return a[1]
+            return a[1] + (b[1] - a[1]) * _eased(a[2] if len(a) > 2 else "linear", (t - a[0]) / (b[0] - a[0]))
+    return keys[-1][1]
+
+
+class Arm:
+    """An arm joining a shoulder, fixed on the body, to the wrist of a hand the clips move: an
+    upper arm and a forearm of sleeve, bent at the elbow (outwards and down) while the hand
+    is within reach and stretched straight past it. Its keys are worked out from the hand's,
+    frame by frame, so it never comes apart from the hand or the body."""
+
+    def __init__(self, hand, upper, fore, shoulder, side, wrist, length, width):
+        self.hand, self.upper, self.fore = hand, upper, fore
+        self.shoulder, self.side, self.wrist = shoulder, side, wrist
+        self.length, self.width = length, width  # of each of the two segments
+
+    def wrist_at(self, x, y, rot):
+        r = math.radians(rot)
+        return (x + math.sin(r) * self.wrist, y - math.cos(r) * self.wrist)
+
+    def solve(self, wx, wy, prev=None):
+        sx, sy = self.shoulder
+        dx, dy = wx - sx, wy - sy
+        d = max(math.hypot(dx, dy), 1e-3)
+        ux, uy = dx / d, dy / d
+        a = self.length
+        if d >= 2 * a:
+            return (sx + ux * d / 2, sy + uy * d / 2)
+        al = math.acos(d / (2 * a))
+        cands = []
+        for sg in (1, -1):
+            c, s_ = math.cos(sg * al), math.sin(sg * al)
+            cands.append((sx + a * (ux * c - uy * s_), sy + a * (ux * s_ + uy * c)))
+        if prev is not None:
+            return min(cands, key=lambda e: math.hypot(e[0] - prev[0], e[1] - prev[1]))
+        return max(cands, key=lambda e: self.side * (e[0] - sx) - (e[1] - sy))
+
+    def segment(self, p0, p1):
+        """Position, rotation and length scale of a sleeve from p0 to p1, its ends running on
+        by half its width so the joints are covered."""
+        dx, dy = p1[0] - p0[0], p1[1] - p0[1]
+        d = max(math.hypot(dx, dy), 1e-3)
+        ux, uy = dx / d, dy / d
+        h = self.width / 2
+        return (p0[0] - ux * h, p0[1] - uy * h, math.degrees(math.atan2(-dx, dy)), (d + 2 * h) / 100.0)
+
+    def pose(self, x, y, rot, prev=None):
+        w = self.wrist_at(x, y, rot)
+        e = self.solve(w[0], w[1], prev)
+        return e, self.segment(self.shoulder, e), self.segment(e, w)
+
+    def add_to(self, c):
+        tr = [c.tracks.get((self.hand, p)) for p in ("position.x", "position.y", "rotation")]
+        if not all(tr):
+            return  # the clip leaves this hand, and so its arm, as the state before left them
+        times = set(k[0] for t in tr for k in t)
+        n = int(round(c.length * FPS))
+        times |= set(round(i / FPS, 4) for i in range(n + 1))
+        times = sorted(t for t in times if t <= c.length + 1e-6)
+        prev = None
+        up, fo = [], []
+        for t in times:
+            prev, u, f = self.pose(*[sample(k, t) for k in tr], prev=prev)
+            up.append((t,) + u)
+            fo.append((t,) + f)
+        for path, keys in ((self.upper, up), (self.fore, fo)):
+            for i, prop in enumerate(("position.x", "position.y", "rotation", "scale.y")):
+                c.tracks[(path, prop)] = [_key((k[0], float(k[1 + i]))) for k in _thin(keys, i + 1)]
+
+
+def _thin(keys, i):
+    """Keeps only the keys a straight line between the kept ones would miss (by a fifth of a
+    unit, a tenth of a degree, a five-hundredth of the length), so a still arm is a couple of
+    keys and a moving one stays on its hand."""
+    tol = {3: 0.1, 4: 0.002}.get(i, 0.2)
+
+    def fits(a, e):
+        ta, te = keys[a][0], keys[e][0]
+        return all(abs(keys[a][i] + (keys[e][i] - keys[a][i]) * (keys[m][0] - ta) / (te - ta) - keys[m][i]) <= tol
+                   for m in range(a + 1, e))
+
+    out, a = [keys[0]], 0
+    while a < len(keys) - 1:
+        e = a + 1
+        while e + 1 < len(keys) and fits(a, e + 1):
+            e += 1
+        out.append(keys[e])
+        a = e
+    return out
+
+
 class Fighter:
     """The clips of one fighter. A pose a state does not set would stay as the state before
     left it, so every clip gets a key at 0 for everything any of its sister clips animates:
     the value of `rest`, or nothing where rest is None (left to the battle's face change) or
     the clip keeps it on purpose."""
 
-    def __init__(self, controller_name, rest):
+    def __init__(self, controller_name, rest, arms=()):
         self.controller_name, self.rest = controller_name, rest
+        self.arms = arms
         self.clips = []
 
     def add(self, clip, comment):
@@ -148,6 +267,8 @@ class Fighter:
                     raise KeyError("%s: no rest value for %s %s" % (c.name, tr[0], tr[1]))
                 if self.rest[tr] is not None:
                     c.key(tr[0], tr[1], (0, self.rest[tr]))
+            for a in self.arms:
+                a.add_to(c)
             c.write()
         controller(self.controller_name, states, default, comment)
 
@@ -212,8 +333,12 @@ V_SET2_KEEPS = [("Rig", p) for p in ("position.x", "position.y", "rotation", "sc
     [("Rig/Head", "rotation"), ("Rig/HandL", "position.x"), ("Rig/HandL", "position.y"), ("Rig/HandL", "rotation")]
 
 
+V_ARMS = [Arm("Rig/HandR", "Rig/ArmR", "Rig/ForeR", (-165, 130), -1, 70, 130, art.ARM_W),
+          Arm("Rig/HandL", "Rig/ArmL", "Rig/ForeL", (165, 130), 1, 59, 130, art.ARM_W)]
+
+
 def virl_clips():
-    F = Fighter("fighter_virl", V_REST)
+    F = Fighter("fighter_virl", V_REST, V_ARMS)
     out = {}
     C = V_CHEEK
 
@@ -499,6 +624,14 @@ E_DANGLE_L = (220, -110, 20)       # dizzy: hands hanging
 E_DANGLE_R = (-220, -110, -20)
 
 
+def e_arms(n):
+    lk = art.OPP_LOOKS[n - 1]
+    w, h = lk["body_size"]
+    sx, sy = w * 0.46 - 40, lk["body_y"] + h / 2 - 130
+    return [Arm("Rig/HandL", "Rig/ArmL", "Rig/ForeL", (sx, sy), 1, 60, 125, art.ARM_W),
+            Arm("Rig/HandR", "Rig/ArmR", "Rig/ForeR", (-sx, sy), -1, 60, 125, art.ARM_W)]
+
+
 def e_rest():
     r = {("Rig", "position.x"): 0, ("Rig", "position.y"): 0, ("Rig", "rotation"): 0,
          ("Rig/Head", "position.x"): E_HEAD[0], ("Rig/Head", "position.y"): E_HEAD[1], ("Rig/Head", "rotation"): 0,
@@ -599,7 +732,7 @@ def enemy_clips(o):
     p = "e%d_" % o["no"]
     L, S = o["windup"], o["strike"]
     zest = 1.25 - 0.1 * o["no"]   # the young ones bounce more than their elders
-    F = Fighter("fighter_e%d" % o["no"], e_rest())
+    F = Fighter("fighter_e%d" % o["no"], e_rest(), e_arms(o["no"]))
     out = {}
 
     def hands(c, left, right):
@@ -994,6 +1127,18 @@ def entry(clip, faces=False):
     return e
 
 
+def arm_objects(arms, art_file, order, rest):
+    """The sleeves of `arms` in their rest pose (`rest`: hand path -> (x, y, rot))."""
+    out = []
+    for a in arms:
+        _, up, fo = a.pose(*rest[a.hand])
+        for path, (x, y, rot, sy), o in ((a.upper, up, order), (a.fore, fo, order + 1)):
+            out.append(obj(path.split("/")[-1], (round(x, 3), round(y, 3)),
+                           [sprite(art_file, (art.ARM_W, 100), o, pivot=[0.5, 0])],
+                           rotation=round(rot, 3), scale=[1, round(sy, 3)]))
+    return out
+
+
 def virl_template(v):
     A = "art/battle/virl/"
     para = dict(type="PlayerParamator", Player_HP=500, HpIconAv=100, Player_Power=100, Player_CriticalAdd=20,
@@ -1007,9 +1152,12 @@ def virl_template(v):
     rig = obj("Rig", (0, 0), children=[
         obj("Body", (0, 0), [sprite(A + "body.svg", (470, 540), 200)]),
         obj("Head", (-10, 230), children=[
+            # Her neck turns with her head and runs down under her collar: no gap when it tilts.
+            obj("Neck", (10, 40), [sprite(A + "neck.svg", (64, 160), 199, pivot=[0.5, 1])]),
             obj("Hair", (0, 110), [sprite(A + "head.svg", (320, 340), 210)]),
             obj("Sweat", (-120, 170), [sprite(A + "sweat.svg", (60, 80), 215)], active=False),
         ]),
+        *arm_objects(V_ARMS, A + "arm.svg", 196, {"Rig/HandR": V_HAND_REST, "Rig/HandL": V_HAND_L_REST}),
         obj("HandL", V_HAND_L_REST[:2], [sprite(A + "hand_left.svg", (140, 170), 290)]),
         obj("HandR", V_HAND_REST[:2], [sprite(A + "hand.svg", (160, 200), 300)]),
         obj("Swoosh", (-520, 360), [sprite(A + "swoosh.svg", (760, 240), 295)], active=False),
@@ -1046,7 +1194,9 @@ def enemy_template(o, e):
                 Line_Out_Object={"ref": "Rig/Guide/HitBar"}, Line_Critical_Object={"ref": "Rig/Guide/CritBar"},
                 Caputure_Object={"ref": "Rig/CapturePoint"}, AnimeObject={"ref": "Rig"})
     face_pos = E_FACE
-    layers = [obj("HairBack", face_pos, [sprite(A + "hair_back.svg", (440, 480), 110)]),
+    # Her neck turns with her head and runs down under her collar: no gap when it tilts or flies.
+    layers = [obj("Neck", (0, 40), [sprite(A + "neck.svg", (64, 200), 99, pivot=[0.5, 1])]),
+              obj("HairBack", face_pos, [sprite(A + "hair_back.svg", (440, 480), 110)]),
               obj("FaceBase", face_pos, [sprite(A + "face.svg", (400, 440), 120)])]
     for i, f in enumerate(["face2", "face3", "face4", "face2_p", "face3_p", "face4_p", "face4_c", "faceKO"]):
         layers.append(obj(f, face_pos, [sprite(A + f + ".svg", (400, 440), 121 + i)], active=False))
@@ -1063,7 +1213,9 @@ def enemy_template(o, e):
         obj("SwipeHint", (HINT_REST_X, HINT_Y), [sprite("art/battle/cues/swipe_hint.svg", (180, 120), 410)]),
     ], active=False)
     rig = obj("Rig", (0, 0), children=[
-        obj("Body", (0, lk["body_y"]), [sprite(A + "body.svg", lk["body_size"], 100)]),
+        obj("Body", (0, lk["body_y"] - art.LEGS / 2),
+            [sprite(A + "body.svg", (lk["body_size"][0], lk["body_size"][1] + art.LEGS), 100)]),
+        *arm_objects(e_arms(n), A + "arm.svg", 96, {"Rig/HandL": E_HAND_L_REST, "Rig/HandR": E_HAND_R_REST}),
         obj("Head", E_HEAD, children=layers),
         obj("HandR", E_HAND_R_REST[:2], [sprite(A + "hand.svg", (150, 180), 320, flipX=True)],
             [obj("Glint", GLINT_AT, [sprite("art/battle/cues/glint.svg", (170, 170), 330)], active=False)]),
