@@ -42,6 +42,9 @@ TELL_TICKS = [(0.0, SE_TELL1), (0.5, SE_TELL2), (0.8, SE_TELL3)]
 # An array of plain values (a clip key, a position) on one line.
 SCALAR = r'(?:-?[0-9.e+-]+|true|false|"[^"\n]*")'
 FLAT_ARRAY = re.compile(r'\[\s*(%s(?:,\s*%s)*)\s*\]' % (SCALAR, SCALAR))
+# A list of such arrays (a track's keys).
+TRACK = re.compile(r'\{\s*("path": [^\n]*),\s*("property": [^\n]*),\s*("keys": [^\n]*)\s*\}')
+KEY_LIST = re.compile(r'\[\s*(\[[^\[\]\n]*\](?:,\s*\[[^\[\]\n]*\])*)\s*\]')
 
 
 def write(rel, obj, comment=None, flat=False):
@@ -50,6 +53,10 @@ def write(rel, obj, comment=None, flat=False):
     text = json.dumps(obj, indent=1, ensure_ascii=False)
     if flat:
         text = FLAT_ARRAY.sub(lambda m: "[" + re.sub(r",\s+", ", ", m.group(1)) + "]", text)
+        # A track's keys on one line too: clips stay readable a track a line, and the
+        # installed game stays small.
+        text = KEY_LIST.sub(lambda m: "[" + re.sub(r"\],\s+\[", "], [", m.group(1)) + "]", text)
+        text = TRACK.sub(lambda m: "{" + ", ".join(m.groups()) + "}", text)
     with open(path, "w") as f:
         if comment:
             for line in comment.strip().splitlines():
