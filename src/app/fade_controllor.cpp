@@ -13,6 +13,29 @@ void FadeControllor::Awake() {
 }
 
 void FadeControllor::SetFade(int s) {
+  // A scene asking for a fade is driving the screen again.
+  backToTitle_ = false;
+  Play(s);
+}
+
+void FadeControllor::LateUpdate() {
+  // After every Update: the running scene's own answer to a failure comes first, and the
+  // way back wins over a press the scene would spend retrying the broken change.
+  const int failed = world().FailedSceneChanges();
+  if (failed != seenFailures_) {
+    seenFailures_ = failed;
+    if (world().IsSceneLoaded("TitleScene")) return;
+    if (lastCode_ == 1) Play(0);
+    backToTitle_ = true;
+    return;
+  }
+  if (backToTitle_ && world().input().GetMouseButtonDown(0)) {
+    backToTitle_ = false;
+    world().LoadScene("TitleScene");
+  }
+}
+
+void FadeControllor::Play(int s) {
   ani = GetComponent<Animator>();
   if (!ani || s < 0 || s >= int(aclip.size()) || !aclip[size_t(s)]) {
     world().LogError("SetFade: no fade clip " + std::to_string(s));
@@ -20,6 +43,7 @@ void FadeControllor::SetFade(int s) {
   }
   ani->speed = 4;  // every fade plays at four times its authored speed
   ani->Play(aclip[size_t(s)]->name);
+  lastCode_ = s;
 }
 
 bool FadeControllor::GetFadeEnd() const {

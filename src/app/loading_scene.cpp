@@ -1,5 +1,7 @@
 #include "app/loading_scene.h"
 
+#include "platform/world.h"
+
 namespace orv {
 
 std::string LoadingScene::LoadingSceneName;
@@ -18,6 +20,11 @@ void LoadingScene::Update() {
 
 bool LoadingScene::StepRoutine(bool first) {
   if (!first) UpdatePercentText(op_->progress);
+  if (op_->failed) {
+    // The scene's content is broken (logged): nothing to wait for, back to the title.
+    world().LoadScene("TitleScene");
+    return true;
+  }
   if (op_->isDone) {
     world().UnloadSceneAsync("Loading");
     return true;

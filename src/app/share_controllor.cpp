@@ -56,7 +56,14 @@ void ShareControllor::Update() {
 
 void ShareControllor::Poll() {
   Services& s = world().services();
-  if (!s.FileExists(path_)) return;
+  if (!s.FileExists(path_)) {
+    // A picture that cannot be written never appears: the share ends here.
+    if (s.CaptureFailed(kImageName)) {
+      waiting_ = false;
+      world().LogError("Share: the picture could not be written; not sharing");
+    }
+    return;
+  }
   waiting_ = false;
   Pvc = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
   std::string text = ShareText();

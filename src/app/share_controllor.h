@@ -1,7 +1,8 @@
 #pragma once
 // Shares a screenshot of the battle's end screen with a short text. Share() deletes the
 // old picture, asks for a capture of the next frame, and once the new file exists hands
-// text and picture to the share sheet and opens the in-game share panel.
+// text and picture to the share sheet and opens the in-game share panel. A capture the
+// platform reports as failed ends the share with a log line.
 #include <string>
 
 #include "platform/assets.h"

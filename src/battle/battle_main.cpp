@@ -63,6 +63,12 @@ bool BattleMain::CheckReferences() {
   return false;
 }
 
+void BattleMain::LeaveWithoutFighter() {
+  // A copy whose content is broken (the world has logged which): no battle to play.
+  enabled = false;
+  world().LoadScene("TitleScene");
+}
+
 void BattleMain::Awake() {
   TouchList.fill({});
   HitLine_Hit.fill({});
@@ -75,6 +81,7 @@ void BattleMain::Awake() {
 
   StageStatus = STAGE_STATUS::INIT_STAGE;
   Player_Object = world().Instantiate(PlayerGo, parent);
+  if (!Player_Object) return LeaveWithoutFighter();
   PlayerAnimator = Player_Object->GetComponentInChildren<Animator>();
   GiveAudio(Player_Object, AudioControl);
   UIc->SetTextP("-------");
@@ -98,9 +105,11 @@ void BattleMain::StageSetUp() {
   StageNo = Pvc->StageCount;
   UI_ContollorSC->SetStatus(UI_STATUS::STAGE_IN);
   GameObject* bg = world().Instantiate(StageBackGround, parent);
+  if (!bg) return LeaveWithoutFighter();
   BG_Ani = bg->GetComponentInChildren<Animator>();
   PlayerPara = Player_Object->GetComponent<PlayerParamator>();
   EnemyObject = world().Instantiate(StageCharacter, Vec3{-400, -240, 0}, 0, parent);
+  if (!EnemyObject) return LeaveWithoutFighter();
   EnemyPara = EnemyObject->GetComponent<EnemyParamator>();
   Lsc = EnemyObject->GetComponent<LineCalculateSc>();
   EnemyAnimator = EnemyObject->GetComponentInChildren<Animator>();

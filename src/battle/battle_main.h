@@ -327,6 +327,7 @@ class BattleMain : public Component {
   enum class Name { Show, Preset, None };
 
   bool CheckReferences();
+  void LeaveWithoutFighter();
   void TraceIfChanged();
   const AnimationBase* Entry(const AnimationList& list, int index, const char* what);
   void PlayPlayer(const AnimationBase* entry, bool resetFlags = true);

@@ -113,6 +113,7 @@ void HelpSc::FillFromFighters() {
       continue;
     }
     GameObject* copy = world().Instantiate(En_O[i]);
+    if (!copy) continue;  // broken content, logged
     if (auto* ep = copy->GetComponentInChildren<EnemyParamator>()) {
       Pvc->EnemyHP[i] = ep->Enemy_MAX_HP;
       Pvc->EnemyIconValue[i] = ep->HpIconAv;

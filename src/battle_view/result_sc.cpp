@@ -40,7 +40,10 @@ void Result_sc::Update() {
       }
       break;
     case 2:
-      if (Fdc->GetFadeEnd()) world().LoadScene("LogoScene");
+      if (Fdc->GetFadeEnd()) {
+        world().LoadScene("LogoScene");
+        status = 3;  // asked once: a load that fails is logged once, not every frame
+      }
       break;
     default:
       break;

@@ -99,6 +99,8 @@ class VideoBackend {
   virtual void RequestScreenshot(const std::string& path, ScreenshotFor who) = 0;
   // Command-line screenshots that could not be written so far.
   virtual int FailedScreenshots() const = 0;
+  // Whether the game's last screenshot asked for at `path` could not be taken or written.
+  virtual bool ScreenshotFailed(const std::string& path) const = 0;
   virtual void Present() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   // Blocks until every screenshot requested so far is on disk.

@@ -89,6 +89,9 @@ class Services {
   // run). The file appears complete, written beside it and renamed over a regular file
   // only; with no data folder nothing is captured.
   virtual void CaptureScreenshot(const std::string& fileName) = 0;
+  // True when the last capture asked for under `fileName` could not be taken or written
+  // (the reason logged): the file will not appear.
+  virtual bool CaptureFailed(const std::string& fileName) const = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   // Share sheet: text, link and an image file.
   virtual void Share(const std::string& text, const std::string& link, const std::string& imagePath) = 0;

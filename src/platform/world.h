@@ -24,6 +24,7 @@ class TextMetrics;
 struct AsyncOperation {
   float progress = 0;
   bool isDone = false;
+  bool failed = false;  // the scene's content is broken (logged); isDone never turns true
 };
 
 class World {
@@ -36,9 +37,13 @@ class World {
   virtual std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, bool additive) = 0;
   virtual std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) = 0;
   virtual bool IsSceneLoaded(const std::string& name) const = 0;
+  // Replacing loads that met broken content so far (each logged once): the scene that
+  // asked for one is still running and may be waiting behind its own fade-out.
+  virtual int FailedSceneChanges() const = 0;
 
   // Objects. Instantiate builds a copy of a template now (Awake runs before it returns);
-  // it joins the scene of `parent`, or the newest loaded scene.
+  // it joins the scene of `parent`, or the newest loaded scene. A template whose content
+  // is broken gives null (one line logged, nothing built).
   virtual GameObject* Instantiate(const Template* tmpl, GameObject* parent = nullptr) = 0;
   virtual GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
                                   GameObject* parent = nullptr) = 0;

@@ -65,6 +65,7 @@ void HouseAdView::LoadAd() {
   if (GameObject* old = card_.get()) world().Destroy(old);
   GameObject* card = world().Instantiate(tmpl, &gameObject());
   card_ = card;
+  if (!card) return;  // broken content, logged
   PlaceCard();
   card->SetActive(shown_);
 }

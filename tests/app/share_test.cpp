@@ -88,6 +88,31 @@ TEST(ShareControllor, DeletesTheOldPictureAndSharesTheNewOneOnce) {
   EXPECT_EQ(ignored, 1);
 }
 
+// A capture that cannot be written (here a folder holds the picture's name, which no
+// rename replaces, even for root) never appears: the share ends with one line instead of
+// waiting for ever (the battle's end screen waits while a share does), and a later press
+// once the name is free shares as usual.
+TEST(ShareControllor, ACaptureThatCannotBeWrittenEndsTheShareWithALine) {
+  ShareWorld s;
+  const fs::path blocker = s.share->ImagePath();
+  fs::create_directories(blocker / "kept");
+  s.share->Share();
+  for (int i = 0; i < 10 && s.share->Waiting(); ++i) s.w.eng->Step();
+  EXPECT_FALSE(s.share->Waiting()) << "still waiting for a picture that cannot come";
+  EXPECT_TRUE(s.Shares().empty());
+  EXPECT_FALSE(s.share->PanelOpen());
+  int failed = 0;
+  for (auto& line : s.w.eng->trace)
+    if (line["event"] == "log" && line["text"] == "Share: the picture could not be written; not sharing") ++failed;
+  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(fs::is_directory(blocker / "kept"));
+  fs::remove_all(blocker);
+  s.share->Share();
+  s.StepUntilShared();
+  EXPECT_EQ(s.Shares().size(), 1u);
+  EXPECT_TRUE(IsPng(blocker));
+}
+
 TEST(ShareControllor, TextIsTheStoreLinksThatAreSetAndTheHashtag) {
   struct Case {
     const char* android;

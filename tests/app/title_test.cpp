@@ -292,3 +292,70 @@ TEST(Logos, PlayOnceThenLoadTheTitle) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A scene change that fails (here: a scene that is not there) leaves the running scene
+// up. A screen covered for the change fades back in, one left uncovered is not touched,
+// and the next press goes to the title; the title answers a failure of its own.
+TEST(FailedSceneChange, CoveredScreenFadesBackInAndAPressGoesToTheTitle) {
+  struct Case {
+    const char* running;
+    int fadeBefore;   // the fade code the running scene last asked for
+    bool fadesIn;     // code 0 plays after the failure
+    bool backToTitle; // a press then loads the title
+  } cases[] = {
+      {"LogoZkScene", 1, true, true},   // left behind its fade-out
+      {"LogoZkScene", 0, false, true},  // left while in view, as the battle's end is
+      {"TitleScene", 1, false, false},  // the title fades itself back in
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.running) + " after fade " + std::to_string(c.fadeBefore));
+    EngineOptions o;
+    o.lang = "en";
+    test::TestEngine eng(test::GameContentDir(), o);
+    eng.Boot("StartUp");
+    eng.Step();
+    eng.world().LoadScene(c.running);
+    eng.Step(2);
+    auto* fade = StartUp::FSc->GetComponent<FadeControllor>();
+    fade->SetFade(c.fadeBefore);
+    eng.Step(30);
+    ASSERT_TRUE(fade->GetFadeEnd());
+    auto scenes = [&] {
+      std::vector<std::string> names;
+      for (auto& l : eng.trace)
+        if (l["event"] == "scene") names.push_back(l["name"]);
+      return names;
+    };
+    const size_t loaded = scenes().size();
+    eng.world().LoadScene("NoSuchScene");
+    eng.Step(2);
+    EXPECT_EQ(scenes().size(), loaded);
+    EXPECT_TRUE(eng.world().IsSceneLoaded(c.running));
+    const std::string playing = fade->ani->GetCurrentAnimatorStateInfo(0).name;
+    if (c.fadesIn) {
+      EXPECT_EQ(playing, fade->aclip[0]->name);
+      EXPECT_FALSE(fade->GetFadeEnd());
+    } else if (std::string(c.running) != "TitleScene") {
+      EXPECT_EQ(playing, fade->aclip[size_t(c.fadeBefore)]->name);
+    }
+    EXPECT_EQ(fade->BackToTitleArmed(), c.backToTitle);
+    eng.Step(30);
+    eng.Release();
+    eng.Step();
+    eng.Press(4, 4);
+    eng.Step(2);
+    if (c.backToTitle) {
+      ASSERT_EQ(scenes().size(), loaded + 1);
+      EXPECT_EQ(scenes().back(), "TitleScene");
+      EXPECT_FALSE(fade->BackToTitleArmed());
+    } else {
+      EXPECT_EQ(scenes().size(), loaded);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv

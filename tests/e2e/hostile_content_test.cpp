@@ -338,5 +338,63 @@ TEST(HostileContentInPlay, ABrokenSceneReachedByATapIsLoggedAndTheTitleKeepsRunn
   EXPECT_EQ((*run.Last("exit"))["reason"], "frames");
 }
 
+// Broken content met further on: the scene that asked for it stays, fades back in when it
+// had faded out, and a press goes back to the title (a battle that cannot be added beside
+// the loading screen goes back on its own). The game plays itself: its presses after the
+// failure are what brings the title back.
+struct InPlayCase {
+  const char* name;
+  const char* file;     // content file broken
+  const char* logged;   // the start of its log line
+  std::vector<std::string> scenes;  // up to the title's return
+};
+
+class HostileContentInPlayCases : public ::testing::TestWithParam<InPlayCase> {};
+
+TEST_P(HostileContentInPlayCases, OneLineAndATapLeadsBackToTheTitle) {
+  const InPlayCase& c = GetParam();
+  HostileCopy copy;
+  copy.Edit(c.file, [](Json& d) {
+    Json& target = d.contains("objects") ? d["objects"][0] : d;
+    target["components"].push_back({{"type", "SpriteRenderer"}, {"order", "front"}});
+  });
+  GameRun run = RunGame({"--headless", "--autoplay", "--content", copy.content().string(), "--until", "TitleScene:2",
+                         "--frames", "9000"},
+                        copy.env());
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  ASSERT_NE(run.Last("exit"), nullptr);
+  EXPECT_EQ((*run.Last("exit"))["reason"], "until") << "the title never came back";
+  EXPECT_EQ(run.Scenes(), c.scenes);
+  std::vector<std::string> broken;
+  for (const Json& l : run.trace)
+    if (l["event"] == "log" && l["text"].get<std::string>().rfind(c.logged, 0) == 0) broken.push_back(l["text"]);
+  ASSERT_FALSE(broken.empty());
+  for (const std::string& text : broken)
+    EXPECT_NE(text.find("content/" + std::string(c.file) + ": "), std::string::npos) << text;
+  EXPECT_NE(broken[0].find("components["), std::string::npos) << broken[0];
+  EXPECT_NE(broken[0].find("].order: expected an integer, found \"front\""), std::string::npos) << broken[0];
+  if (std::string(c.logged).rfind("scene", 0) == 0) {
+    EXPECT_EQ(broken.size(), 1u) << "the change was retried";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostileContentInPlayCases,
+    ::testing::Values(
+        // The story fades out towards the loading screen.
+        InPlayCase{"FromAStory", "scenes/Loading.json", "scene \"Loading\" not loaded: ",
+                   {"StartUp", "TitleScene", "DemoMain", "TitleScene"}},
+        // The loading screen waits for the battle beside it.
+        InPlayCase{"BesideTheLoadingScreen", "scenes/GameMainS1.json", "scene \"GameMainS1\" not loaded: ",
+                   {"StartUp", "TitleScene", "DemoMain", "Loading", "TitleScene"}},
+        // The second battle's end goes on to the tea break.
+        InPlayCase{"FromTheBattleEnd", "scenes/DemoMainTeaBreak.json", "scene \"DemoMainTeaBreak\" not loaded: ",
+                   {"StartUp", "TitleScene", "DemoMain", "Loading", "GameMainS1", "DemoMain", "Loading", "GameMainS2",
+                    "TitleScene"}},
+        // The first battle's opponent is copied as the battle wakes.
+        InPlayCase{"AnOpponentCopiedInBattle", "templates/FighterE1.json", "template \"FighterE1\" not instantiated: ",
+                   {"StartUp", "TitleScene", "DemoMain", "Loading", "GameMainS1", "TitleScene"}}),
+    [](const ::testing::TestParamInfo<InPlayCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace orv::test

@@ -148,6 +148,60 @@ TEST_F(ContentTest, ABrokenSceneMetInPlayIsLoggedAndTheRunningSceneStays) {
   EXPECT_EQ(eng.world().Roots().size(), 1u);
 }
 
+// A template copied during play whose content is broken gives no object: one log line
+// names the file and JSON path, and nothing it began to build stays (the parent keeps
+// only its own children). The same copy made while the boot scene wakes ends the run.
+TEST_F(ContentTest, ABrokenTemplateCopiedInPlayGivesNoObject) {
+  content.Template("Bad", {{"name", "Bad"},
+                           {"components", {{{"type", "Holder"}}}},
+                           {"children", {{{"name", "Half"}, {"components", {{{"type", "Holder"}}}}},
+                                         {{"name", "Worse"}, {"components", {{{"type", "Holder"}, {"speed", "fast"}}}}}}}});
+  content.Scene("Here", {{{"name", "Keep"}, {"components", {{{"type", "Holder"}, {"spawn", "Bad"}}}}}});
+  test::TestEngine eng(content.root());
+  eng.Boot("Here");
+  GameObject* keep = eng.world().Find("Keep");
+  ASSERT_NE(keep, nullptr);
+  const Template* bad = keep->GetComponent<Holder>()->spawn;
+  ASSERT_NE(bad, nullptr);
+  const size_t logsBefore = eng.trace.size();
+  EXPECT_EQ(eng.world().Instantiate(bad), nullptr);
+  EXPECT_EQ(eng.world().Instantiate(bad, Vec3{1, 2, 3}, 45, keep), nullptr);
+  std::vector<std::string> lines;
+  for (size_t i = logsBefore; i < eng.trace.size(); ++i)
+    if (eng.trace[i]["event"] == "log") lines.push_back(eng.trace[i]["text"]);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& text : lines) {
+    EXPECT_NE(text.find("template \"Bad\" not instantiated: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Bad.json: children[1].components[0].speed: expected a number"), std::string::npos) << text;
+  }
+  eng.Step();
+  EXPECT_EQ(eng.world().Find("Half"), nullptr);
+  EXPECT_EQ(eng.world().Find("Bad(Clone)"), nullptr);
+  EXPECT_TRUE(keep->transform.children().empty());
+  EXPECT_EQ(eng.world().Roots().size(), 1u);
+}
+
+class SpawnOnAwake : public Component {
+ public:
+  const Template* spawn = nullptr;
+  void Awake() override { world().Instantiate(spawn); }
+  static void DeclareFields(Fields<SpawnOnAwake>& f) { f.Add("spawn", &SpawnOnAwake::spawn); }
+};
+
+TEST_F(ContentTest, ABrokenTemplateCopiedAsTheBootSceneWakesEndsTheRun) {
+  RegisterComponent<SpawnOnAwake>("SpawnOnAwake");
+  content.Template("Bad", {{"name", "Bad"}, {"components", {{{"type", "Holder"}, {"speed", "fast"}}}}});
+  content.Scene("Boot", {{{"name", "Maker"}, {"components", {{{"type", "SpawnOnAwake"}, {"spawn", "Bad"}}}}}});
+  test::TestEngine eng(content.root());
+  try {
+    eng.Boot("Boot");
+    ADD_FAILURE() << "the boot went on";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Bad.json: components[0].speed: expected a number"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(ContentTest, UnparsableJsonIsNamed) {
   content.Write("scenes/Bad.json", "{\"objects\": [ {\"name\": }");
   test::TestEngine eng(content.root());

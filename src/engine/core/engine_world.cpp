@@ -113,9 +113,8 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
     LogError("Instantiate: no template");
     return nullptr;
   }
-  int scene = parent ? parent->scene_ : scenes_.back().handle;
-  GameObject* root = BuildTemplate(tmpl, parent, scene);
-  root->name = tmpl->name + "(Clone)";
+  GameObject* root = BuildTemplateInPlay(tmpl, parent);
+  if (!root) return nullptr;
   AwakeTree(root);
   return root;
 }
@@ -125,13 +124,33 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
     LogError("Instantiate: no template");
     return nullptr;
   }
-  int scene = parent ? parent->scene_ : scenes_.back().handle;
-  GameObject* root = BuildTemplate(tmpl, parent, scene);
-  root->name = tmpl->name + "(Clone)";
+  GameObject* root = BuildTemplateInPlay(tmpl, parent);
+  if (!root) return nullptr;
   root->transform.SetPosition(position);
   root->transform.localEulerAngles = {0, 0, rotationZ};
   AwakeTree(root);
   return root;
+}
+
+GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
+  int scene = parent ? parent->scene_ : scenes_.back().handle;
+  // Objects are kept in creation order: whatever a broken copy built sits after `mark`.
+  const size_t mark = objects_.size();
+  try {
+    GameObject* root = BuildTemplate(tmpl, parent, scene);
+    root->name = tmpl->name + "(Clone)";
+    return root;
+  } catch (const ContentError& e) {
+    // Nothing of it woke: it goes without any lifecycle step, and the caller gets none.
+    for (size_t i = mark; i < objects_.size(); ++i) objects_[i]->transform.SetParent(nullptr);
+    for (size_t i = mark; i < objects_.size(); ++i) byId_.erase(objects_[i]->id_);
+    objects_.erase(objects_.begin() + std::ptrdiff_t(mark), objects_.end());
+    orderedDirty_ = true;
+    // What the boot scene builds as it wakes is part of the boot: that still ends the run.
+    if (booting_) throw;
+    ReportBroken("template \"" + tmpl->name + "\" not instantiated: " + e.what());
+    return nullptr;
+  }
 }
 
 const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
@@ -312,10 +331,14 @@ std::string ValidUtf8(const std::string& s) {
 }  // namespace
 
 void EngineWorld::ReportBrokenScene(const std::string& name, const std::string& what) {
-  std::string line = nlohmann::json::parse(ValidUtf8("scene \"" + name + "\" not loaded: " + what)).get<std::string>();
+  ReportBroken("scene \"" + name + "\" not loaded: " + what);
+}
+
+void EngineWorld::ReportBroken(const std::string& text) {
+  std::string line = nlohmann::json::parse(ValidUtf8(text)).get<std::string>();
   // One line, whatever the names in it hold.
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
-  Log(line);
+  LogError(line);
 }
 
 void EngineWorld::BuildSceneForCheck(const std::string& name) {
@@ -413,6 +436,11 @@ std::vector<std::string> EngineWorld::LoadedSceneNames() const {
 
 void EngineWorld::BootScene(const std::string& name) {
   requestedScene_ = name;
+  booting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{booting_};
   ChangeScene(/*fatal=*/true);
 }
 
@@ -440,6 +468,7 @@ bool EngineWorld::ChangeScene(bool fatal) {
   } catch (const ContentError& e) {
     if (fatal) throw;
     ReportBrokenScene(name, e.what());
+    ++failedSceneChanges_;
     return false;
   }
   for (auto& o : objects_)
@@ -489,8 +518,10 @@ void EngineWorld::StepBackground() {
         }
       }
     } catch (const ContentError& e) {
-      // The load is dropped and never completes; what is running goes on.
+      // The load is dropped and never completes; what is running goes on, and the one
+      // waiting for it is told.
       std::string name = load.name;
+      load.op->failed = true;
       loads_.pop_front();
       ReportBrokenScene(name, e.what());
     }

@@ -25,6 +25,7 @@ class EngineWorld : public World {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, bool additive) override;
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) override;
   bool IsSceneLoaded(const std::string& name) const override;
+  int FailedSceneChanges() const override { return failedSceneChanges_; }
   GameObject* Instantiate(const Template* tmpl, GameObject* parent = nullptr) override;
   GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
                           GameObject* parent = nullptr) override;
@@ -148,6 +149,10 @@ class EngineWorld : public World {
   void DropUnbuiltScene(int scene);
   bool ChangeScene(bool fatal);
   void ReportBrokenScene(const std::string& name, const std::string& what);
+  // One line on broken content met during play (names escaped, no line breaks).
+  void ReportBroken(const std::string& text);
+  // Instantiate's build: on broken content drops what it built, logs one line, null.
+  GameObject* BuildTemplateInPlay(const Template* tmpl, GameObject* parent);
   void BuildSceneForCheckUnguarded(const std::string& name);
   void BuildCheckObjects(const std::string& name, const Json& doc);
   GameObject* BuildTemplate(const Template* tmpl, GameObject* parent, int scene);
@@ -179,6 +184,8 @@ class EngineWorld : public World {
   std::vector<GameObject*> destroyQueue_;
   std::vector<DelayedDestroy> delayed_;
   std::string requestedScene_;
+  int failedSceneChanges_ = 0;
+  bool booting_ = false;  // inside BootScene: broken content ends the run
   std::deque<PendingLoad> loads_;
   std::vector<PendingUnload> unloads_;
   static constexpr int kPersistentScene = 0;

@@ -40,7 +40,10 @@ class HeadlessVideoImpl : public HeadlessVideo {
   void Render(const DrawList& list) override {
     if (pending_.empty()) return;
     if (!EnsureTarget()) {
-      for (const auto& shot : pending_) unreadShots_ += shot.second == ScreenshotFor::CommandLine;
+      for (const auto& [path, who] : pending_) {
+        if (who == ScreenshotFor::CommandLine) ++unreadShots_;
+        else writer_.MarkFailed(path);
+      }
       pending_.clear();
       return;
     }
@@ -51,6 +54,7 @@ class HeadlessVideoImpl : public HeadlessVideo {
       if (!frame) {
         std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", EscapeInvalidUtf8(path).c_str(), SDL_GetError());
         if (who == ScreenshotFor::CommandLine) ++unreadShots_;
+        else writer_.MarkFailed(path);
         continue;
       }
       // The game waits for its own pictures: written now, the file is there on the next
@@ -63,8 +67,12 @@ class HeadlessVideoImpl : public HeadlessVideo {
     pending_.clear();
   }
 
-  void RequestScreenshot(const std::string& path, ScreenshotFor who) override { pending_.emplace_back(path, who); }
+  void RequestScreenshot(const std::string& path, ScreenshotFor who) override {
+    if (who == ScreenshotFor::Game) writer_.Forget(path);
+    pending_.emplace_back(path, who);
+  }
   int FailedScreenshots() const override { return writer_.failures() + unreadShots_; }
+  bool ScreenshotFailed(const std::string& path) const override { return writer_.Failed(path); }
   void Present() override {}
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   void FlushScreenshots() override { writer_.Flush(); }

@@ -340,17 +340,25 @@ void DesktopServices::DeleteFile(const std::string& path) {
 }
 
 void DesktopServices::CaptureScreenshot(const std::string& fileName) {
+  refusedCaptures_.erase(fileName);
   if (!video_) {
     Error("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no video, nothing to capture");
+    refusedCaptures_.insert(fileName);
     return;
   }
   if (persistentDataPath().empty()) {
     Error("CaptureScreenshot " + EscapeInvalidUtf8(fileName) + ": no data folder to keep it in");
+    refusedCaptures_.insert(fileName);
     return;
   }
   const std::string path = persistentDataPath() + "/" + fileName;
   Trace("screenshot", {{"file", EscapeInvalidUtf8(path)}});
   video_->RequestScreenshot(path, ScreenshotFor::Game);
+}
+
+bool DesktopServices::CaptureFailed(const std::string& fileName) const {
+  if (refusedCaptures_.count(fileName)) return true;
+  return video_ && !persistentDataPath().empty() && video_->ScreenshotFailed(persistentDataPath() + "/" + fileName);
 }
 
 void DesktopServices::SetClipboardText(const std::string& text) {

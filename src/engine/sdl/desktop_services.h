@@ -3,6 +3,7 @@
 // URLs, the share sheet and analytics, which here go to the diagnostic log and the trace.
 #include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,7 @@ class DesktopServices : public Services {
   bool FileExists(const std::string& path) const override;
   void DeleteFile(const std::string& path) override;
   void CaptureScreenshot(const std::string& fileName) override;
+  bool CaptureFailed(const std::string& fileName) const override;
   void SetClipboardText(const std::string& text) override;
   void Share(const std::string& text, const std::string& link, const std::string& imagePath) override;
   void Analytics(const std::string& kind, int level) override;
@@ -60,6 +62,7 @@ class DesktopServices : public Services {
   LogFn error_;
   TraceFn trace_;
   VideoBackend* video_;
+  std::set<std::string> refusedCaptures_;  // asked for with nothing to capture or nowhere to keep it
   bool headless_;
   SystemLanguage language_;
   std::string deviceModel_, operatingSystem_, deviceId_;

@@ -17,6 +17,22 @@ void ScreenshotWriter::Encode(const Job& job) {
   if (error.empty()) return;
   std::fprintf(stderr, "orvelle: cannot save the screenshot: %s\n", error.c_str());
   if (job.counted) ++failures_;
+  else MarkFailed(job.path);
+}
+
+void ScreenshotWriter::MarkFailed(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failedPaths_.insert(path);
+}
+
+void ScreenshotWriter::Forget(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failedPaths_.erase(path);
+}
+
+bool ScreenshotWriter::Failed(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failedPaths_.count(path) > 0;
 }
 
 ScreenshotWriter::ScreenshotWriter() {

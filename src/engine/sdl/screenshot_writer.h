@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,10 @@ class ScreenshotWriter {
   void Flush();
   // Counted files that could not be written so far.
   int failures() const { return failures_.load(); }
+  // Uncounted files (the game's own) whose last request failed, so a wait for one can end.
+  void MarkFailed(const std::string& path);
+  void Forget(const std::string& path);
+  bool Failed(const std::string& path) const;
 
  private:
   struct Job {
@@ -40,10 +45,11 @@ class ScreenshotWriter {
   void Run();
   void Encode(const Job& job);
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> queue_;
   std::atomic<int> failures_{0};
+  std::set<std::string> failedPaths_;
   bool busy_ = false, stop_ = false;
   std::thread worker_;
 };

@@ -174,13 +174,18 @@ class SdlWindowBackend : public VideoBackend {
       } else {
         std::fprintf(stderr, "orvelle: cannot read the frame for %s: %s\n", EscapeInvalidUtf8(path).c_str(), SDL_GetError());
         if (who == ScreenshotFor::CommandLine) ++unreadShots_;
+        else writer_.MarkFailed(path);
       }
     }
     pendingShots_.clear();
   }
 
-  void RequestScreenshot(const std::string& path, ScreenshotFor who) override { pendingShots_.emplace_back(path, who); }
+  void RequestScreenshot(const std::string& path, ScreenshotFor who) override {
+    if (who == ScreenshotFor::Game) writer_.Forget(path);
+    pendingShots_.emplace_back(path, who);
+  }
   int FailedScreenshots() const override { return writer_.failures() + unreadShots_; }
+  bool ScreenshotFailed(const std::string& path) const override { return writer_.Failed(path); }
   void Present() override { SDL_RenderPresent(renderer_); }
   void SetClipboardText(const std::string& text) override {
     if (SDL_SetClipboardText(text.c_str()) != 0)
