@@ -8,7 +8,7 @@ set -euo pipefail
 # xvfb and libxtst-dev: the real-window test plays in a virtual X display with real
 # pointer events; xdotool drives that display by hand.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk libgtest-dev libbenchmark-dev
+  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk fonts-noto-core libgtest-dev libbenchmark-dev
   libfluidsynth-dev libvorbis-dev python3 musescore-general-soundfont-small
   xvfb xdotool libx11-dev libxtst-dev)
 missing=()

@@ -6,7 +6,10 @@ namespace orv {
 
 std::string LoadingScene::LoadingSceneName;
 
-void LoadingScene::Awake() { UpdatePercentText(0); }
+void LoadingScene::Awake() {
+  UpdatePercentText(0);
+  if (ProgressView) ProgressView->SetActive(false);
+}
 
 void LoadingScene::Start() {
   running_ = true;
@@ -16,6 +19,9 @@ void LoadingScene::Start() {
 
 void LoadingScene::Update() {
   if (running_ && StepRoutine(false)) running_ = false;
+  if (!running_ || !ProgressView || ProgressView->activeSelf()) return;
+  loadingFor_ += world().time().deltaTime;
+  if (loadingFor_ >= ShowAfterSeconds) ProgressView->SetActive(true);
 }
 
 bool LoadingScene::StepRoutine(bool first) {

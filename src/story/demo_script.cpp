@@ -9,6 +9,7 @@
 #include "app/loading_scene.h"
 #include "app/public_vale_sc.h"
 #include "app/start_up.h"
+#include "platform/render.h"
 #include "platform/world.h"
 #include "story/scenario.h"
 #include "story/script_data.h"
@@ -148,6 +149,22 @@ void DemoScript::Update() {
     default:
       break;
   }
+  ShowNextMark();
+}
+
+// The next-page mark is drawn only while a tap anywhere moves the story on: a page typed
+// out and waiting, or an ended story that leaves on a tap (the continue screen and the
+// tea break are left by their buttons).
+void DemoScript::ShowNextMark() {
+  if (!NextBtn) return;
+  auto* mark = NextBtn->GetComponent<SpriteRenderer>();
+  if (!mark) return;
+  bool waiting = false;
+  if (FadeStatus == kRunning) {
+    if (ScriptOn) waiting = ScriptStatus == kPageEnd;
+    else waiting = DemoEndStatus == 1 && (Pvc->DemoNo == 0 || Pvc->DemoNo == 1);
+  }
+  mark->enabled = waiting;
 }
 
 void DemoScript::RunningStep() {

@@ -154,6 +154,7 @@ class DemoScript : public Component {
   bool Pressed() const;
   GameObject* Selected();
   void HideSkipAfterStory();
+  void ShowNextMark();
 
   // The step ended at @WT: its pause replaces ScriptWait.
   bool waitCommand_ = false;

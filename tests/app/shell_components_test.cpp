@@ -146,6 +146,50 @@ TEST(LoadingScene, AddsTheBattleSceneAndRemovesItself) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "(30%)"), shown.end());
 }
 
+// The progress view stays hidden through a load of a few frames (the fade's cover is all
+// there is to see) and appears, label and all, once a load has lasted its delay.
+TEST(LoadingScene, ShowsItsProgressOnlyWhenTheLoadLastsLongEnough) {
+  struct Case {
+    const char* target;  // a scene that is not there never finishes loading
+    bool shown;
+  } cases[] = {{"GameMainS2", false}, {"Nowhere", true}};
+  for (const Case& c : cases) {
+    ScratchContent content;
+    content.Scene("Loading", {Camera(),
+                              {{"name", "View"}, {"children", {{{"name", "Label"}, {"components", {{{"type", "RichText"}}}}}}}},
+                              {{"name", "Loader"},
+                               {"components",
+                                {{{"type", "LoadingScene"},
+                                  {"percentTextUI", {{"ref", "View/Label"}}},
+                                  {"ProgressView", {{"ref", "View"}}},
+                                  {"ShowAfterSeconds", 0.25}}}}}});
+    content.Scene("GameMainS2", {Camera(), {{"name", "Battle"}}});
+    TestEngine eng(content.root());
+    LoadingScene::LoadingSceneName = c.target;
+    eng.Boot("Loading");
+    GameObject* loader = eng.world().Find("Loader");
+    ASSERT_NE(loader, nullptr);
+    LoadingScene& scene = *loader->GetComponent<LoadingScene>();
+    GameObject* view = scene.ProgressView;
+    ASSERT_NE(view, nullptr);
+    RichText* label = scene.percentTextUI;
+    EXPECT_FALSE(view->activeSelf()) << c.target;
+    bool everShown = false;
+    int frames = 0;
+    for (; frames < 60 && eng.world().IsSceneLoaded("Loading"); ++frames) {
+      eng.Step();
+      if (eng.world().IsSceneLoaded("Loading") && view->activeSelf()) {
+        everShown = true;
+        // Not before its delay (a quarter second at 60 frames a second).
+        EXPECT_GE(frames + 1, 15) << c.target;
+        EXPECT_EQ(label->text.front(), '(') << c.target;
+      }
+    }
+    EXPECT_EQ(everShown, c.shown) << c.target;
+    EXPECT_EQ(eng.world().IsSceneLoaded("GameMainS2"), !c.shown) << c.target;
+  }
+}
+
 nlohmann::json PuffScene(int fps) {
   return {Camera(),
           {{"name", "Rate"}, {"components", {{{"type", "FrameRateSetting"}, {"FrameRateCount", fps}}}}},

@@ -1,11 +1,13 @@
 // Every page of every language, typed through the real text machine with the real fonts
-// of the 1920 x 1080 story box: no line may need the automatic wrap, every character
-// must have a glyph in its language's font, and every @AN must name a state of the
-// scene's illustration.
+// of the story box at each window size: no line may need the automatic wrap, the last
+// line ends clear of the window's inner frame line, every character must have a glyph in
+// its language's font, and every @AN must name a state of the scene's illustration.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "engine/backend.h"
+#include "engine/core/engine_world.h"
 #include "engine/core/text_layout.h"
 #include "story/script_data.h"
 #include "story_rig.h"
@@ -31,6 +33,19 @@ constexpr Chain kChains[] = {
 
 constexpr const char* kLanguages[] = {"ja", "en", "zh-Hant", "zh-Hans", "ko", "fr"};
 
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+
+// The story window's art (art/story/ui_window.svg, 330 px high): its inner frame line is
+// 4 px wide and centred 296 px from the top, so its upper edge lies 294 px down.
+constexpr float kWindowArtHeight = 330;
+constexpr float kFrameLineTop = 294;
+// The clear space, in reference pixels, between a line's box (the face's full height,
+// which already holds the descenders) and that line.
+constexpr float kFrameMargin = 6;
+
 struct Finding {
   std::string where;
   std::string what;
@@ -38,7 +53,7 @@ struct Finding {
 
 class Typist {
  public:
-  Typist(StoryRig& rig, const std::string& lang) : rig_(rig), lang_(lang) {}
+  Typist(StoryRig& rig, const std::string& lang, Size size) : rig_(rig), lang_(lang), size_(size) {}
 
   // Types the chain from the scene's current page to its end, page by page.
   void TypeToEnd() {
@@ -47,6 +62,7 @@ class Typist {
     for (int guard = 0; dm.ScriptOn && guard < 500000; ++guard) {
       if (dm.ScriptStatus == DemoScript::kPageEnd) {
         CheckGlyphs(dm);
+        CheckMargin(dm);
         // The turn of the page needs a press in this frame.
         rig_.eng.Press(200, 300);
         rig_.eng.Step();
@@ -68,6 +84,7 @@ class Typist {
     EXPECT_FALSE(dm.ScriptOn) << lang_ << ": the chain never ended";
     EXPECT_EQ(dm.DemoEndStatus, 1) << lang_ << " " << dm.ScriptID;
     CheckGlyphs(dm);
+    CheckMargin(dm);
   }
 
   std::vector<Finding> findings;
@@ -92,28 +109,68 @@ class Typist {
     }
   }
 
+  // Measured on what is drawn, in screen pixels: the text lines of the box as laid out
+  // and rasterised at this window's scale, against the window sprite's frame line.
+  void CheckMargin(DemoScript& dm) {
+    DrawList list;
+    static_cast<EngineWorld&>(rig_.world()).BuildDrawList(list);
+    const DrawItem* window = nullptr;
+    for (const DrawItem& it : list.items)
+      if (it.kind == DrawItem::Kind::Sprite && it.image == "art/story/ui_window.svg") window = &it;
+    ASSERT_NE(window, nullptr) << where(dm) << ": no story window drawn";
+    // The box's lines: the page's font, starting inside the window.
+    float lowest = -1e9f;
+    const DrawItem* lowestLine = nullptr;
+    for (const DrawItem& it : list.items) {
+      if (it.kind != DrawItem::Kind::Text || it.font != dm.TextBase->font) continue;
+      if (it.quad[0].x < window->quad[0].x || it.quad[0].x > window->quad[1].x) continue;
+      if (it.quad[0].y < window->quad[0].y || it.quad[0].y > window->quad[3].y) continue;
+      float bottom = it.quad[0].y + rig_.world().textMetrics().LineHeight(it.font, it.pixelSize);
+      if (bottom > lowest) {
+        lowest = bottom;
+        lowestLine = &it;
+      }
+    }
+    if (!lowestLine) return;  // an empty page
+    const float k = (window->quad[3].y - window->quad[0].y) / kWindowArtHeight;
+    const float frame = window->quad[0].y + kFrameLineTop * k;
+    if (lowest > frame - kFrameMargin * k) {
+      std::ostringstream os;
+      os << "the line \"" << lowestLine->text << "\" ends at " << lowest << " px, " << (frame - lowest)
+         << " px above the frame line at " << frame << " (wanted " << kFrameMargin * k << ")";
+      findings.push_back({where(dm), os.str()});
+    }
+  }
+
+  std::string where(const DemoScript& dm) const {
+    return lang_ + " " + std::to_string(size_.w) + "x" + std::to_string(size_.h) + " " + dm.ScriptID;
+  }
+
   StoryRig& rig_;
   std::string lang_;
+  Size size_;
 };
 
-TEST(StoryFit, EveryPageOfEveryLanguageFitsTheBoxWithoutAutomaticWraps) {
+TEST(StoryFit, EveryPageOfEveryLanguageFitsTheBoxAtEverySize) {
   std::vector<Finding> findings;
-  for (const char* lang : kLanguages) {
-    StoryRig rig(lang);
-    for (const Chain& c : kChains) {
-      rig.Enter(c.scene, c.demoNo, c.stage);
-      rig.RunUntilRunning();
-      Typist typist(rig, lang);
+  for (const Size& size : kSizes) {
+    for (const char* lang : kLanguages) {
+      StoryRig rig(lang, size.w, size.h);
+      for (const Chain& c : kChains) {
+        rig.Enter(c.scene, c.demoNo, c.stage);
+        rig.RunUntilRunning();
+        Typist typist(rig, lang, size);
+        typist.TypeToEnd();
+        findings.insert(findings.end(), typist.findings.begin(), typist.findings.end());
+      }
+      // The closing page no scene starts: typed in the story box all the same.
+      rig.story().BeginScript("demoplay");
+      Typist typist(rig, lang, size);
       typist.TypeToEnd();
       findings.insert(findings.end(), typist.findings.begin(), typist.findings.end());
+      for (const std::string& line : rig.Logs())
+        EXPECT_EQ(line.rfind("Animator: no state", 0), std::string::npos) << lang << ": " << line;
     }
-    // The closing page no scene starts: typed in the story box all the same.
-    rig.story().BeginScript("demoplay");
-    Typist typist(rig, lang);
-    typist.TypeToEnd();
-    findings.insert(findings.end(), typist.findings.begin(), typist.findings.end());
-    for (const std::string& line : rig.Logs())
-      EXPECT_EQ(line.rfind("Animator: no state", 0), std::string::npos) << lang << ": " << line;
   }
   for (const Finding& f : findings) ADD_FAILURE() << f.where << ": " << f.what;
 }

@@ -6,6 +6,7 @@
 #include "app/loading_scene.h"
 #include "platform/audio.h"
 #include "platform/animator.h"
+#include "platform/render.h"
 #include "story/zurode_main.h"
 #include "story_rig.h"
 
@@ -44,6 +45,46 @@ TEST(StoryFlow, AfterTheThirdStageItPlaysTheFourthStoryAndLeavesThroughLoading) 
   ASSERT_TRUE(rig.StepUntilScene("Loading"));
   EXPECT_EQ(LoadingScene::LoadingSceneName, "GameMainS4");
   EXPECT_TRUE(rig.StepUntilScene("GameMainS4"));
+}
+
+// The next-page mark is drawn exactly while a tap anywhere moves the story on: never
+// while the fade runs or a page is typing, at every typed-out page, and after the story
+// only where a tap leaves (the continue screen and the tea break wait for their buttons).
+TEST(StoryFlow, TheNextMarkShowsOnlyWhileATapMovesTheStoryOn) {
+  struct Case {
+    const char* scene;
+    int demoNo, stage;
+    bool turnsPages;  // the story has pages that wait for a tap
+    bool afterStory;  // drawn once the story has ended
+  } cases[] = {
+      {"DemoMain", 0, 0, true, true},
+      {"DemoMainContinue", 2, 0, false, false},
+      {"DemoMainTeaBreak", 3, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    StoryRig rig;
+    rig.Enter(c.scene, c.demoNo, c.stage);
+    DemoScript& dm = rig.story();
+    ASSERT_NE(dm.NextBtn, nullptr) << c.scene;
+    auto* mark = dm.NextBtn->GetComponent<SpriteRenderer>();
+    ASSERT_NE(mark, nullptr) << c.scene;
+    auto drawn = [&] { return dm.NextBtn->activeInHierarchy() && mark->enabled; };
+    int typingFrames = 0, waitingFrames = 0;
+    for (int i = 0; i < 3000 && (dm.ScriptOn || dm.FadeStatus != DemoScript::kRunning); ++i) {
+      rig.eng.Step();
+      const bool waiting = dm.FadeStatus == DemoScript::kRunning &&
+                           (dm.ScriptOn ? dm.ScriptStatus == DemoScript::kPageEnd : c.afterStory);
+      EXPECT_EQ(drawn(), waiting) << c.scene << " frame " << i << " status " << dm.ScriptStatus << " fade "
+                                  << dm.FadeStatus;
+      (waiting ? waitingFrames : typingFrames) += dm.ScriptOn ? 1 : 0;
+      if (dm.ScriptOn && dm.ScriptStatus != DemoScript::kTyping && i % 7 == 0) rig.PressNothing();
+    }
+    ASSERT_FALSE(dm.ScriptOn) << c.scene;
+    EXPECT_GT(typingFrames, 0) << c.scene;
+    EXPECT_EQ(waitingFrames > 0, c.turnsPages) << c.scene;
+    rig.eng.Step();
+    EXPECT_EQ(drawn(), c.afterStory) << c.scene << " after the story";
+  }
 }
 
 TEST(StoryFlow, TheContinueButtonCountsUntilTenSecondsAndEndAlways) {

@@ -358,12 +358,15 @@ def main():
 def sound(*names):
     """The first of the named music pieces that exists (the audio pieces arrive one by one)."""
     for n in names:
-        if os.path.exists(os.path.join(CONTENT, "sound", n + ".json")):
+        if any(os.path.exists(os.path.join(CONTENT, "sound", n + ext)) for ext in (".json", ".ogg")):
             return n
     raise SystemExit("no music among " + ", ".join(names))
 
 
 TEXT_SIZE = 42
+# The window (1800 x 330 at y -372) has its inner frame line 26..296 px from its top.
+TEXT_BOX_POS = (0, -367)
+TEXT_BOX_SIZE = (1640, 260)
 TEXT_COLOR = "#3a2226"
 
 
@@ -394,9 +397,11 @@ def story_scene(name, clips, canvas_extra=(), objects_before=(), controller_extr
     canvas = [
         {"name": "Window", "position": [0, -372],
          "components": [{"type": "SpriteRenderer", "sprite": ART + "ui_window.svg", "size": [1800, 330], "order": 100}]},
-        rich("TextBase", (0, -372), (1640, 250), TEXT_SIZE, TEXT_COLOR, 0),
+        # The text box's top meets the inner frame line (a line's box holds empty space
+        # above the letters); four lines then end clear of the frame line at the bottom.
+        rich("TextBase", TEXT_BOX_POS, TEXT_BOX_SIZE, TEXT_SIZE, TEXT_COLOR, 0),
         # the measuring twin of the text box: same font and size, never drawn
-        rich("TextBase2", (0, -372), (1640, 250), TEXT_SIZE, "#00000000", 0, order=109),
+        rich("TextBase2", TEXT_BOX_POS, TEXT_BOX_SIZE, TEXT_SIZE, "#00000000", 0, order=109),
         {"name": "NextBtn", "position": [820, -486],
          "components": [{"type": "SpriteRenderer", "sprite": ART + "ui_next.svg", "size": [44, 36], "order": 111},
                         {"type": "Animator", "controller": "story_next"}]},

@@ -582,7 +582,7 @@ void Content::LoadFonts() {
     if (asset->file.empty())
       Fail(file, fp,
            "font not found on this machine (" + (family.empty() ? std::string("?") : family) +
-               "); install the Debian package fonts-noto-cjk");
+               "); install the Debian packages fonts-noto-cjk and fonts-noto-core");
     fonts_[name] = std::move(asset);
   }
 }
