@@ -386,6 +386,28 @@ def button(name, tag, pos, key):
             "children": [rich("Label", (0, 4), (400, 80), 34, "#5a2a3a", 1, key=key, align=1, order=121, middle=True)]}
 
 
+def continue_button():
+    """The "Go battle" button with the continue window's countdown: a ring that empties over
+    the ten seconds around the seconds left, the label moved left to make room."""
+    calm, urgent = [0.7, 0.23, 0.33, 1], [0.88, 0.1, 0.14, 1]
+    btn = button("ContinueBtn", "Continue_BTN", (660, 90), "sys04")
+    label = btn["children"][0]
+    label["position"] = [-42, 4]
+    label["components"][0]["size"] = [320, 80]
+    count = {"name": "Count", "position": [0, 2], "components": [
+        {"type": "Text", "text": "10", "font": "SansJP-Bold", "fontSize": 36, "color": calm, "alignment": 1,
+         "size": [70, 56], "wrap": False, "middle": True, "order": 124}]}
+    btn["children"].append({"name": "Countdown", "position": [165, 0], "components": [
+        {"type": "SpriteRenderer", "sprite": "art/ui/countdown_badge.svg", "size": [84, 84], "order": 122},
+        {"type": "LineRenderer", "width": 9, "color": calm, "order": 123},
+        {"type": "AudioSource"},
+        {"type": "ContinueCountdown", "Story": {"ref": "Controller"}, "Ring": {"ref": "Canvas/ContinueBtn/Countdown"},
+         "Number": {"ref": "Canvas/ContinueBtn/Countdown/Count"}, "Tick": "se_countdown", "Radius": 34,
+         "TickSeconds": 3, "Calm": calm, "Urgent": urgent}],
+        "children": [count]})
+    return btn
+
+
 def audio(clips):
     return {"name": "Audio", "components": [{"type": "AudioSource"}, {"type": "AudioSource"}, {"type": "AudioSource"},
                                             {"type": "AudioSource"},
@@ -478,7 +500,7 @@ def staff_roll():
 def scenes():
     story_scene("DemoMain", [sound("bgm_story"), sound("bgm_ending", "bgm_story")])
     story_scene("DemoMainContinue", [sound("bgm_story_sad", "bgm_story"), sound("bgm_continue", "bgm_story_sad")],
-                canvas_extra=[button("ContinueBtn", "Continue_BTN", (660, 90), "sys04"),
+                canvas_extra=[continue_button(),
                               button("EndBtn", "End_BTN", (660, -60), "sys05")],
                 controller_extra={"ContinueBtn": {"ref": "Canvas/ContinueBtn"}})
     ad = {"name": "NativeAd",
