@@ -150,9 +150,9 @@ TEST(LoadingScene, AddsTheBattleSceneAndRemovesItself) {
 // there is to see) and appears, label and all, once a load has lasted its delay.
 TEST(LoadingScene, ShowsItsProgressOnlyWhenTheLoadLastsLongEnough) {
   struct Case {
-    const char* target;  // a scene that is not there never finishes loading
+    int loadsAhead;  // additive loads queued before the battle's: each takes three frames
     bool shown;
-  } cases[] = {{"GameMainS2", false}, {"Nowhere", true}};
+  } cases[] = {{0, false}, {12, true}};
   for (const Case& c : cases) {
     ScratchContent content;
     content.Scene("Loading", {Camera(),
@@ -164,29 +164,31 @@ TEST(LoadingScene, ShowsItsProgressOnlyWhenTheLoadLastsLongEnough) {
                                   {"ProgressView", {{"ref", "View"}}},
                                   {"ShowAfterSeconds", 0.25}}}}}});
     content.Scene("GameMainS2", {Camera(), {{"name", "Battle"}}});
+    content.Scene("Filler", {{{"name", "Nothing"}}});
     TestEngine eng(content.root());
-    LoadingScene::LoadingSceneName = c.target;
+    LoadingScene::LoadingSceneName = "GameMainS2";
     eng.Boot("Loading");
+    for (int i = 0; i < c.loadsAhead; ++i) eng.world().LoadSceneAsync("Filler", true);
     GameObject* loader = eng.world().Find("Loader");
     ASSERT_NE(loader, nullptr);
     LoadingScene& scene = *loader->GetComponent<LoadingScene>();
     GameObject* view = scene.ProgressView;
     ASSERT_NE(view, nullptr);
     RichText* label = scene.percentTextUI;
-    EXPECT_FALSE(view->activeSelf()) << c.target;
+    EXPECT_FALSE(view->activeSelf()) << c.loadsAhead;
     bool everShown = false;
     int frames = 0;
-    for (; frames < 60 && eng.world().IsSceneLoaded("Loading"); ++frames) {
+    for (; frames < 90 && eng.world().IsSceneLoaded("Loading"); ++frames) {
       eng.Step();
       if (eng.world().IsSceneLoaded("Loading") && view->activeSelf()) {
         everShown = true;
         // Not before its delay (a quarter second at 60 frames a second).
-        EXPECT_GE(frames + 1, 15) << c.target;
-        EXPECT_EQ(label->text.front(), '(') << c.target;
+        EXPECT_GE(frames + 1, 15) << c.loadsAhead;
+        EXPECT_EQ(label->text.front(), '(') << c.loadsAhead;
       }
     }
-    EXPECT_EQ(everShown, c.shown) << c.target;
-    EXPECT_EQ(eng.world().IsSceneLoaded("GameMainS2"), !c.shown) << c.target;
+    EXPECT_EQ(everShown, c.shown) << c.loadsAhead;
+    EXPECT_TRUE(eng.world().IsSceneLoaded("GameMainS2")) << c.loadsAhead;
   }
 }
 
