@@ -235,6 +235,15 @@ class BattleMain : public Component {
   void PlayerTurnInit();
   void EnemyTurnInit();
   void PlayerTurnStep();
+  // The heroine's turn, one function per state of PlayerStatus.
+  void PlayerNoTouchStep();
+  void PlayerSyipeStep();
+  void PlayerAttackCheckStep();
+  void PlayerSucessStep();
+  void PlayerCriticalStep();
+  void PlayerMissStep();
+  void PlayerDamageStep();
+  void PlayerAfterWaitStep();
   void EnemyTurnStep();
   // True when this frame's press is on the shown share button (and started a share).
   bool ShareCheck();
