@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/swipe_geometry.h"
 #include "battle_view/fighter_paramator.h"
 #include "platform/animator.h"
 #include "platform/fields.h"
@@ -108,7 +109,7 @@ enum class PlayerRush_Status : int32_t { P_RUSH_NOTOUCH = 0, P_RUSH_SWIPE = 1 };
 class BattleMain : public Component {
  public:
   static constexpr int kTrailSlots = 50;
-  static constexpr int kTrailPoints = 21;
+  static constexpr int kTrailPoints = swipe::kTrailPoints;
 
   // ---- editor references -------------------------------------------------------------
   GameObject* AudioControl = nullptr;          // carries the scene's AudioControllor
@@ -223,10 +224,8 @@ class BattleMain : public Component {
   void EmitTrail();
   static float CrossZ(Vec3 v1, Vec3 v2);
   bool SwipeCrosses(const std::array<Vec3, 2>& segment) const;
-  // Calls piece(from, to) for each piece of this frame's step, from TouchList[1] through
-  // StepVia to TouchList[0], until it returns true.
-  template <class F>
-  void ForEachStepPiece(F&& piece) const;
+  // This frame's step: TouchList[1] through StepVia to TouchList[0].
+  swipe::Step FrameStep() const;
   static bool SamePoint(Vec3 a, Vec3 b);
   // Lsc.CariculateVector and a copy of the three segments.
   void CopySegments();
@@ -236,6 +235,15 @@ class BattleMain : public Component {
   void PlayerTurnInit();
   void EnemyTurnInit();
   void PlayerTurnStep();
+  // The heroine's turn, one function per state of PlayerStatus.
+  void PlayerNoTouchStep();
+  void PlayerSyipeStep();
+  void PlayerAttackCheckStep();
+  void PlayerSucessStep();
+  void PlayerCriticalStep();
+  void PlayerMissStep();
+  void PlayerDamageStep();
+  void PlayerAfterWaitStep();
   void EnemyTurnStep();
   // True when this frame's press is on the shown share button (and started a share).
   bool ShareCheck();

@@ -1,5 +1,6 @@
-// The swipe tools: the speed threshold against the width of the view, the one-directional
-// crossing test and the trail ring.
+// The swipe tools in a booted battle: the speed threshold against the view the game is
+// drawn into, the pointer's path between frames, and the trail ring. The geometry alone is
+// tested in swipe_geometry_test.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,28 +13,6 @@ namespace orv {
 namespace {
 
 using test::Battle;
-
-TEST(SwipeTools, SpeedIsTheStepPerFrameNormalisedToTheDisplayWidth) {
-  Battle b(1, 1200, 675);
-  ASSERT_NE(b.bm, nullptr);
-  struct Case {
-    Vec3 from, to;
-    float lg;
-    bool fast;
-  } cases[] = {
-      {{0, 0, 0}, {-59, 0, 0}, 29.5f, false},
-      {{0, 0, 0}, {-60, 0, 0}, 30.f, true},
-      {{10, 10, 0}, {46, 58, 0}, 30.f, true},  // a 3-4-5 step of 60 units, any direction
-      {{0, 0, 0}, {0, 0, 0}, 0.f, false},
-  };
-  for (const auto& c : cases) {
-    b.bm->TouchList[1] = c.from;
-    b.bm->TouchList[0] = c.to;
-    b.bm->MeasureSwipe(30);
-    EXPECT_FLOAT_EQ(b.bm->lg, c.lg) << c.to.x;
-    EXPECT_EQ(b.bm->SpeedCheck, c.fast) << c.to.x;
-  }
-}
 
 // At 60 frames a second the threshold of 30 asks for the same number of view widths per
 // second on a view of any width at the same height: a 1280 x 720 window wants 2 560 px/s,
@@ -97,35 +76,6 @@ TEST(SwipeTools, MotionBetweenTwoFramesIsTheFramesStep) {
     EXPECT_EQ(b.bm->SpeedCheck, c.fast) << c.what;
     EXPECT_NEAR(b.bm->lg, c.length * 600 / 1920, 0.01f) << c.what;
   }
-}
-
-TEST(SwipeTools, OnlyAStepFromRightToLeftCrossesAnUprightBar) {
-  Battle b;
-  ASSERT_NE(b.bm, nullptr);
-  const std::array<Vec3, 2> upright{Vec3{0, -50, 0}, Vec3{0, 50, 0}};  // start below end
-  const std::array<Vec3, 2> downward{Vec3{0, 50, 0}, Vec3{0, -50, 0}};
-  struct Case {
-    Vec3 from, to;
-    const std::array<Vec3, 2>* bar;
-    bool crosses;
-    const char* what;
-  } cases[] = {
-      {{20, 0, 0}, {-20, 0, 0}, &upright, true, "right to left"},
-      {{-20, 0, 0}, {20, 0, 0}, &upright, false, "left to right"},
-      {{-20, 0, 0}, {20, 0, 0}, &downward, true, "left to right across a bar drawn downwards"},
-      {{20, 60, 0}, {-20, 60, 0}, &upright, false, "passes above the bar"},
-      {{20, 0, 0}, {0, 0, 0}, &upright, false, "ends on the bar"},
-      {{0, 0, 0}, {-20, 0, 0}, &upright, false, "starts on the bar"},
-      {{20, 50, 0}, {-20, 50, 0}, &upright, false, "through the bar's end point"},
-      {{20, 40, 0}, {-20, -40, 0}, &upright, true, "slanted"},
-      {{20, 0, 0}, {20, 0, 0}, &upright, false, "no movement"},
-  };
-  for (const auto& c : cases) {
-    b.bm->TouchList[1] = c.from;
-    b.bm->TouchList[0] = c.to;
-    EXPECT_EQ(b.bm->SwipeCrosses(*c.bar), c.crosses) << c.what;
-  }
-  EXPECT_FLOAT_EQ(BattleMain::CrossZ({2, 3, 9}, {5, 7, 9}), 2 * 7 - 3 * 5);
 }
 
 TEST(SwipeTools, TrailPiecesFillTheRingFromSlotOneAndEraseTrailRemovesEveryOne) {
