@@ -245,6 +245,28 @@ class BattleMain : public Component {
   void PlayerDamageStep();
   void PlayerAfterWaitStep();
   void EnemyTurnStep();
+  // The opponent's turn, one function per state of PlayerStatus_E, PlayerMoveStatus and
+  // EnemyMoveStatus, then the resolution of a strike that is out.
+  void EnemyBeginSwipe();
+  void EnemyNoTouchStep();
+  void EnemySyipeStep();
+  void EnemyPlayerInputStep();
+  void EnemyPlayerGurdStep();
+  void EnemyPlayerDamageStep();
+  void EnemyPlayerRevAttackStep();
+  void EnemyPlayerAttackWaitStep();
+  void EnemyPreSetStep();
+  void EnemyFakeStep();
+  void EnemySet1_4Step();
+  void EnemyCriticalSetStep();
+  void EnemyDubbleSet1Step();
+  void EnemyAttack1_4Step();
+  void EnemyCriticalAttackStep();
+  void EnemyDubbleAttack1Step();
+  void EnemyAttackWaitStep();
+  void EnemyDamageStep();
+  // False when the blow felled the heroine: the frame ends there.
+  bool EnemyStrikeResolve();
   // True when this frame's press is on the shown share button (and started a share).
   bool ShareCheck();
   // After each moving step of the heroine's swipe: draws a slow step's trail piece thinner
