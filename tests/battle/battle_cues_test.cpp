@@ -71,7 +71,9 @@ Box SpriteBox(const GameObject& obj, Vec2 inset = {1, 1}, Vec2 offset = {0, 0}) 
   return {cx - hw, cx + hw, cy - hh, cy + hh};
 }
 
-TEST(BattleCues, TheOpeningBannerLeavesHerFaceClearWhileTheFirstTurnRuns) {
+// The opening banner is short: gone before the first turn's time starts (and low, off
+// her face, while it shows).
+TEST(BattleCues, TheOpeningBannerIsGoneWhileTheFirstTurnRuns) {
   for (int stage : {1, 5}) {
     Battle b(stage);
     ASSERT_TRUE(b.ToPlayerTurn());
@@ -87,7 +89,7 @@ TEST(BattleCues, TheOpeningBannerLeavesHerFaceClearWhileTheFirstTurnRuns) {
       Box oval = SpriteBox(*face, {244.f / 400, 296.f / 440}, {0, -15});
       EXPECT_FALSE(SpriteBox(*band).Overlaps(oval)) << "stage " << stage << ", frame " << frame << " of the turn";
     }
-    EXPECT_GT(shown, 0) << "stage " << stage << ": the banner still shows when the first turn begins";
+    EXPECT_EQ(shown, 0) << "stage " << stage << ": the banner still shows while the first turn runs";
   }
 }
 
