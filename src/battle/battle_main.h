@@ -267,6 +267,7 @@ class BattleMain : public Component {
   void EnemyDamageStep();
   // False when the blow felled the heroine: the frame ends there.
   bool EnemyStrikeResolve();
+  bool TakeEnemyBlow();
   // True when this frame's press is on the shown share button (and started a share).
   bool ShareCheck();
   // After each moving step of the heroine's swipe: draws a slow step's trail piece thinner

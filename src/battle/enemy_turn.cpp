@@ -274,16 +274,7 @@ bool BattleMain::EnemyStrikeResolve() {
     AdC->SetBattleSE(3);
   }
   PlayerMoveStatus = PlayerMove_Status::PLAYER_DAMAGE;
-  float r = PlayerHitPoint - EnemyAttackDamage;
-  if (r <= 0) {
-    StageStatus = STAGE_STATUS::PLAYER_LOSE;
-    PCon->Icon_Change(0);
-    return false;
-  }
-  PlayerHitPoint = r;
-  PCon->Icon_Change(r);
-  UIc->SetTextHpP(r);
-  return true;
+  return TakeEnemyBlow();
 }
 
 }  // namespace orv

@@ -192,16 +192,22 @@ void BattleMain::PlayerDamageStep() {
   AdC->SetBattleSE(3);
   EnemyAttackDamage = EnemyAttackPower;
   UIc->SetTextPowE(EnemyAttackDamage);
+  if (TakeEnemyBlow()) PlayerStatus = P_TURN::PLAYER_AFTERWAIT;
+}
+
+// The heroine takes `EnemyAttackDamage`. A blow that would take her to 0 or below ends the
+// battle (her HP is never stored below 0); false then.
+bool BattleMain::TakeEnemyBlow() {
   float r = PlayerHitPoint - EnemyAttackDamage;
   if (r <= 0) {
     StageStatus = STAGE_STATUS::PLAYER_LOSE;
     PCon->Icon_Change(0);
-    return;
+    return false;
   }
   PlayerHitPoint = r;
   PCon->Icon_Change(r);
   UIc->SetTextHpP(r);
-  PlayerStatus = P_TURN::PLAYER_AFTERWAIT;
+  return true;
 }
 
 void BattleMain::PlayerAfterWaitStep() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/content.h"
+#include "engine/core/utf8.h"
 
 namespace orv {
 namespace {
@@ -14,23 +15,6 @@ namespace {
 std::string Shown(const std::string& value) {
   std::string cut = value.size() > 80 ? value.substr(0, 80) + "…" : value;
   return Json(cut).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// Decodes the UTF-8 sequence at `i` (advancing it); false when it is not valid UTF-8.
-bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp) {
-  auto c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-  if (extra < 0 || i + size_t(extra) >= s.size()) return false;
-  cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    auto t = static_cast<unsigned char>(s[i + size_t(k)]);
-    if ((t & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += size_t(extra) + 1;
-  return true;
 }
 
 bool IsSpace(uint32_t cp) {
@@ -57,7 +41,7 @@ std::string WebLinkProblem(const std::string& link) {
   if (link.size() > 2048) return "longer than 2048 bytes";
   for (size_t i = 0; i < link.size();) {
     uint32_t cp = 0;
-    if (!NextCodePoint(link, i, cp)) return "invalid UTF-8";
+    if (!NextValidCodepoint(link, i, cp)) return "invalid UTF-8";
     if (IsSpace(cp)) return "it contains a space";
     if (IsControl(cp)) return "it contains a control character";
   }
@@ -70,7 +54,7 @@ std::string MailAddressProblem(const std::string& address) {
   if (address.empty()) return "";
   for (size_t i = 0; i < address.size();) {
     uint32_t cp = 0;
-    if (!NextCodePoint(address, i, cp)) return "invalid UTF-8";
+    if (!NextValidCodepoint(address, i, cp)) return "invalid UTF-8";
     if (IsSpace(cp)) return "it contains a space";
     if (IsControl(cp)) return "it contains a control character";
   }

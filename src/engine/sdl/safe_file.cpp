@@ -11,6 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/utf8.h"
+
 namespace orv {
 namespace {
 
@@ -162,27 +164,14 @@ std::string WriteFileSafely(const std::string& path, const std::function<bool(st
 std::string EscapeInvalidUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = len > 0 && i + len <= n;
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; ok && k < len; ++k) {
-      ok = (s[i + k] & 0xC0) == 0x80;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
-    if (ok && len > 1) {
-      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (ok) {
-      out.append(text, i, len);
-      i += len;
+  for (size_t i = 0; i < text.size();) {
+    size_t from = i;
+    uint32_t cp = 0;
+    if (NextValidCodepoint(text, i, cp)) {
+      out.append(text, from, i - from);
     } else {
       static constexpr char kHex[] = "0123456789abcdef";
+      auto c = static_cast<unsigned char>(text[i]);
       out += "\\x";
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
