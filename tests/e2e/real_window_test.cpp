@@ -421,7 +421,8 @@ class RealWindow : public ::testing::Test {
 // when no frame of it reached the speed (a stalled frame makes any drag fast), the brisk
 // one when the frames that crossed her cheek were fast enough for the window's rule but
 // short of what a rule against the 1920-pixel monitor would ask (so the test tells the
-// two apart). A drag that was not clean is made again.
+// two apart). A drag that was not clean is made again, its speed set from what the game
+// saw of the last one.
 TEST_F(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
   // A few unclean attempts may land before a clean one, and four landed slaps knock her
   // out: the battle is then begun again in a new run of the game.
@@ -436,7 +437,7 @@ TEST_F(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
   const double monitorRulePx = thresholdPx_ * 1920.0 / kW;
 
   bool slowJudged = false, fastJudged = false;
-  double slowSpeed = 1000;
+  double slowSpeed = 1000, briskSpeed = 3000;
   std::string notes;
   // A landed slap plays its animation and may make her dizzy (presses then go to the grab
   // button): after one, the next attempt waits for the next turn.
@@ -463,7 +464,7 @@ TEST_F(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
     size_t mark = game.trace.lines().size();
     float hp = game.EnemyHp(), ownHp = game.PlayerHp();
     bool slow = !slowJudged;
-    double made = DragAt(x_, from, y, to, y, slow ? slowSpeed : 3000);
+    double made = DragAt(x_, from, y, to, y, slow ? slowSpeed : briskSpeed);
     bool fell = game.trace.WaitFor([&] { return game.EnemyHp() < hp; }, slow ? 0.5 : 1.0);
     Seen seen = WhatTheGameSaw(game.trace, mark, kPlayerTurn, cheek_.left, cheek_.right);
     notes += std::string(slow ? "slow" : "brisk") + " drag at " + std::to_string(int(made)) + " px/s, crossing in frames of " +
@@ -481,7 +482,13 @@ TEST_F(RealWindow, ABriskSwipeAcrossHerCheekLandsAndASlowOneDoesNot) {
       continue;
     }
     bool clean = seen.minCross >= thresholdPx_ && seen.maxCross < monitorRulePx;
-    if (!clean) continue;
+    if (!clean) {
+      // A loaded machine draws fewer frames a second, so the same drag makes longer steps:
+      // aim the next one at the middle of the band the test can judge.
+      double seenCross = seen.maxCross >= monitorRulePx ? seen.maxCross : seen.minCross;
+      if (seenCross > 0) briskSpeed *= 0.5 * (thresholdPx_ + monitorRulePx) / seenCross;
+      continue;
+    }
     EXPECT_TRUE(fell) << "a swipe that crossed her cheek in frames meeting the rule (" << thresholdPx_
                       << " px a frame on a " << kW << " px view) must land; " << notes;
     fastJudged = true;
