@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/game_components.h"
-#include "app/start_up.h"
 #include "cli/options.h"
-#include "engine/core/engine.h"
 #include "engine/core/content_check.h"
+#include "engine/core/engine.h"
+#include "services/start_up.h"
 
 namespace {
 

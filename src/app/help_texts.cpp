@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 
 namespace orv {
 
