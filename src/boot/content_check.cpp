@@ -1,4 +1,4 @@
-#include "engine/core/content_check.h"
+#include "boot/content_check.h"
 
 #include <algorithm>
 #include <filesystem>
