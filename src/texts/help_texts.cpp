@@ -1,9 +1,6 @@
-#include "app/help_texts.h"
+#include "texts/help_texts.h"
 
 #include <array>
-
-#include "services/public_vale_sc.h"
-#include "services/start_up.h"
 
 namespace orv {
 
@@ -82,14 +79,6 @@ std::string HelpText(const std::string& key, int language) {
   for (const HelpRow& row : kRows)
     if (key == row.key) return row.body[size_t(language)];
   return "";
-}
-
-void HelpStringSet::Start() {
-  auto* label = GetComponent<RichText>();
-  auto* pv = StartUp::PV ? StartUp::PV->GetComponent<PublicValeSc>() : nullptr;
-  if (!label || !pv) return;
-  std::string text = HelpText(ID_Name, pv->AppLanguage);
-  if (!text.empty()) label->text = text;  // no row: the authored text stays
 }
 
 }  // namespace orv
