@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_components.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::unique_ptr<orv::Engine> MakeEngine() {
   o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
   o.lang = "en";
   std::string error;
-  auto e = orv::Engine::Create(o, error);
+  auto e = orv::CreateEngine(o, error);
   if (!e) throw std::runtime_error(error);
   e->Boot();
   return e;

@@ -8,9 +8,10 @@
 
 #include "app/autoplay.h"
 #include "app/game_components.h"
-#include "app/start_up.h"
 #include "battle/battle_main.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "services/start_up.h"
 
 // Every allocation of the process is counted, so a benchmark can report a frame's.
 // These replace the global operators, which GCC cannot see when it pairs new and free.
@@ -46,7 +47,7 @@ std::unique_ptr<Engine> PlayingEngine(bool rendered) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
   }
   std::string error;
-  auto e = Engine::Create(o, error);
+  auto e = CreateEngine(o, error);
   if (!e) throw std::runtime_error(error);
   e->AddInputDriver(orv::MakeAutoplay());
   e->Boot();
@@ -109,12 +110,12 @@ void BM_BattleFrameUntouched(benchmark::State& state) {
   o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
   o.firstScene = "GameMainS1";
   std::string error;
-  auto boot = Engine::Create(o, error);
+  auto boot = CreateEngine(o, error);
   if (!boot) throw std::runtime_error(error);
   // The battle needs the boot's persistent objects: boot, then jump.
   orv::EngineOptions b = o;
   b.firstScene = "StartUp";
-  auto e = Engine::Create(b, error);
+  auto e = CreateEngine(b, error);
   e->Boot();
   e->world().LoadScene("GameMainS1");
   for (int i = 0; i < 120; ++i) e->Frame();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
 
 namespace orv {
@@ -18,7 +19,7 @@ Engine& SharedEngine() {
     o.headless = true;
     o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
     std::string error;
-    auto e = Engine::Create(o, error);
+    auto e = CreateEngine(o, error);
     if (!e) abort();
     e->world().logSink = nullptr;
     e->Boot();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
 #include "engine/core/scripted_input.h"
 
@@ -25,7 +26,7 @@ Engine& SharedEngine() {
     o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
     o.traceFile = "/dev/null";
     std::string error;
-    auto e = Engine::Create(o, error);
+    auto e = CreateEngine(o, error);
     if (!e) abort();
     e->world().logSink = nullptr;
     e->Boot();

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "app/game_components.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "services/public_vale_sc.h"
+#include "services/scenario.h"
+#include "services/start_up.h"
 #include "story/demo_script.h"
-#include "story/scenario.h"
-#include "story/script_data.h"
+#include "texts/script_data.h"
 
 namespace orv {
 
@@ -42,7 +43,7 @@ Rig& SharedRig() {
     o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
     o.lang = "en";
     std::string error;
-    r.engine = Engine::Create(o, error);
+    r.engine = CreateEngine(o, error);
     if (!r.engine) abort();
     auto finger = std::make_unique<Finger>();
     r.finger = finger.get();

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "app/game_components.h"
-#include "app/start_up.h"
+#include "boot/backends.h"
+#include "boot/content_check.h"
 #include "cli/options.h"
 #include "engine/core/engine.h"
-#include "engine/core/content_check.h"
+#include "services/start_up.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   orv::RegisterGameComponents();
   orv::ResetGameStatics();
   std::string error;
-  std::unique_ptr<orv::Engine> engine = orv::Engine::Create(opt, error);
+  std::unique_ptr<orv::Engine> engine = orv::CreateEngine(opt, error);
   if (!engine) return Fail(error);
   try {
     if (line.checkContent) {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle/battle_bot.h"
 #include "battle/battle_main.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 
 namespace orv {
 

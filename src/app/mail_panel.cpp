@@ -3,7 +3,7 @@
 #include "app/mailer.h"
 #include "platform/input.h"
 #include "platform/world.h"
-#include "story/script_data.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

@@ -1,7 +1,6 @@
 // Registers the component types of the title, logo, help and tuning screens, and the
 // result screen.
-#include "app/help_texts.h"
-#include "app/logo_sc.h"
+#include "app/help_string_set.h"
 #include "app/logo_zk_sc.h"
 #include "app/mail_panel.h"
 #include "app/title_sc.h"
@@ -9,6 +8,7 @@
 #include "battle_view/help_sc.h"
 #include "battle_view/result_sc.h"
 #include "platform/fields.h"
+#include "services/logo_sc.h"
 
 namespace orv {
 

@@ -1,14 +1,14 @@
 #include "app/title_sc.h"
 
-#include "app/audio_controllor.h"
-#include "app/content_contract.h"
-#include "app/fade_controllor.h"
 #include "app/mail_panel.h"
 #include "app/mailer.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "platform/world.h"
-#include "story/scenario.h"
+#include "services/audio_controllor.h"
+#include "services/content_contract.h"
+#include "services/fade_controllor.h"
+#include "services/public_vale_sc.h"
+#include "services/scenario.h"
+#include "services/start_up.h"
 
 namespace orv {
 

@@ -4,20 +4,20 @@
 
 #include <cmath>
 
-#include "app/animation_event.h"
-#include "app/audio_controllor.h"
-#include "app/content_contract.h"
-#include "app/fade_controllor.h"
-#include "app/public_vale_sc.h"
-#include "app/share_controllor.h"
-#include "app/start_up.h"
 #include "battle_view/console_sc.h"
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/line_calculate_sc.h"
 #include "battle_view/score_controllor.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
-#include "story/script_data.h"
+#include "services/animation_event.h"
+#include "services/audio_controllor.h"
+#include "services/content_contract.h"
+#include "services/fade_controllor.h"
+#include "services/public_vale_sc.h"
+#include "services/share_controllor.h"
+#include "services/start_up.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

@@ -3,12 +3,12 @@
 // flags the turn machines read. The checks tell whether a fighter's or the gauge's
 // animation has played through. The opponent's damage faces follow its HP after every
 // frame while the face change is on.
-#include "app/public_vale_sc.h"
 #include "battle/battle_main.h"
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/line_trail_sc.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
+#include "services/public_vale_sc.h"
 
 namespace orv {
 

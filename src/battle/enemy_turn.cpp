@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/audio_controllor.h"
 #include "battle/battle_main.h"
 #include "battle_view/console_sc.h"
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/score_controllor.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
+#include "services/audio_controllor.h"
 
 namespace orv {
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/audio_controllor.h"
-#include "app/public_vale_sc.h"
 #include "battle/battle_main.h"
 #include "battle_view/console_sc.h"
 #include "battle_view/line_trail_sc.h"
 #include "battle_view/score_controllor.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/world.h"
+#include "services/audio_controllor.h"
+#include "services/public_vale_sc.h"
 
 namespace orv {
 

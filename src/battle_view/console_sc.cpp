@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_contract.h"
 #include "platform/animator.h"
 #include "platform/world.h"
+#include "services/content_contract.h"
 
 namespace orv {
 

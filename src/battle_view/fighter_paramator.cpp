@@ -1,7 +1,7 @@
 #include "battle_view/fighter_paramator.h"
 
-#include "app/content_contract.h"
 #include "platform/animator.h"
+#include "services/content_contract.h"
 
 namespace orv {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/logo_sc.h"
-#include "app/public_vale_sc.h"
 #include "battle_view/fighter_paramator.h"
 #include "platform/world.h"
+#include "services/logo_sc.h"
+#include "services/public_vale_sc.h"
 
 namespace orv {
 

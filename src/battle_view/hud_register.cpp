@@ -1,6 +1,4 @@
 // Registers the component types of the battle HUD, the score and the share feature.
-#include "app/share_controllor.h"
-#include "app/share_panel.h"
 #include "battle_view/console_sc.h"
 #include "battle_view/mator_mask_sc.h"
 #include "battle_view/message_contollor.h"
@@ -9,6 +7,8 @@
 #include "battle_view/score_string_set.h"
 #include "battle_view/ui_contollor.h"
 #include "platform/fields.h"
+#include "services/share_controllor.h"
+#include "services/share_panel.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "battle_view/message_contollor.h"
 
-#include "app/content_contract.h"
+#include "services/content_contract.h"
 
 namespace orv {
 

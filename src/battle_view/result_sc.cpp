@@ -1,9 +1,9 @@
 #include "battle_view/result_sc.h"
 
-#include "app/content_contract.h"
-#include "app/fade_controllor.h"
-#include "app/public_vale_sc.h"
 #include "platform/world.h"
+#include "services/content_contract.h"
+#include "services/fade_controllor.h"
+#include "services/public_vale_sc.h"
 
 namespace orv {
 

@@ -1,8 +1,8 @@
 #include "battle_view/score_string_set.h"
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
-#include "story/script_data.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/content_contract.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle_view/message_contollor.h"
 #include "platform/world.h"
-#include "story/script_data.h"
+#include "services/content_contract.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

@@ -2,18 +2,18 @@
 // button and the fade out to the next scene.
 #include "story/demo_script.h"
 
-#include "app/animation_event.h"
-#include "app/audio_controllor.h"
-#include "app/content_contract.h"
-#include "app/fade_controllor.h"
-#include "app/loading_scene.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "platform/render.h"
 #include "platform/world.h"
-#include "story/scenario.h"
-#include "story/script_data.h"
+#include "services/animation_event.h"
+#include "services/audio_controllor.h"
+#include "services/content_contract.h"
+#include "services/fade_controllor.h"
+#include "services/loading_scene.h"
+#include "services/public_vale_sc.h"
+#include "services/scenario.h"
+#include "services/start_up.h"
 #include "story/zurode_main.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/public_vale_sc.h"
 #include "platform/world.h"
+#include "services/public_vale_sc.h"
 #include "story/demo_script.h"
-#include "story/script_data.h"
+#include "texts/script_data.h"
 
 namespace orv {
 

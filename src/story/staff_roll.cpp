@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/audio_controllor.h"
-#include "app/content_contract.h"
-#include "app/fade_controllor.h"
-#include "app/start_up.h"
 #include "platform/render.h"
 #include "platform/world.h"
+#include "services/audio_controllor.h"
+#include "services/content_contract.h"
+#include "services/fade_controllor.h"
+#include "services/start_up.h"
 
 namespace orv {
 

@@ -9,11 +9,11 @@
 // right, the second always to the left); PetalShower lets them fall.
 #include <vector>
 
-#include "app/audio_controllor.h"
 #include "platform/animator.h"
 #include "platform/fields.h"
 #include "platform/math.h"
 #include "platform/ui.h"
+#include "services/audio_controllor.h"
 
 namespace orv {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/mailer.h"
-#include "app/start_up.h"
 #include "app/title_sc.h"
 #include "platform/world.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv {

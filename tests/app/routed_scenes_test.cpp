@@ -18,7 +18,7 @@ TEST(RoutedScenes, EverySceneTheCodeNamesIsRequiredOfTheContent) {
   const std::vector<std::string>& required = ComponentRegistry::Get().requiredScenes();
   const std::regex call(R"re((LoadScene|LeaveTo)\("([^"]+)"\))re");
   int names = 0;
-  for (const char* folder : {"src/app", "src/battle", "src/battle_view", "src/story"})
+  for (const char* folder : {"src/app", "src/battle", "src/battle_view", "src/story", "src/services", "src/texts"})
     for (auto& file : std::filesystem::recursive_directory_iterator(std::filesystem::path(ORVELLE_SOURCE_DIR) / folder)) {
       std::ifstream in(file.path());
       std::stringstream ss;

@@ -2,11 +2,11 @@
 // setting, each on a small scene of its own.
 #include <gtest/gtest.h>
 
-#include "app/animation_event.h"
-#include "app/audio_controllor.h"
-#include "app/fade_sc.h"
-#include "app/loading_scene.h"
-#include "app/particl_controllor.h"
+#include "services/animation_event.h"
+#include "services/audio_controllor.h"
+#include "services/fade_sc.h"
+#include "services/loading_scene.h"
+#include "services/particl_controllor.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "app/fade_controllor.h"
-#include "app/logo_sc.h"
 #include "app/logo_zk_sc.h"
 #include "app/mail_panel.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "app/title_sc.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "story/scenario.h"
+#include "services/fade_controllor.h"
+#include "services/logo_sc.h"
+#include "services/public_vale_sc.h"
+#include "services/scenario.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/audio_controllor.h"
+#include "services/audio_controllor.h"
 
 #include "battle/battle_main.h"
-#include "battle_view/ui_contollor.h"
 #include "battle_fixture.h"
+#include "battle_view/ui_contollor.h"
 #include "platform/render.h"
 
 namespace orv {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle/battle_bot.h"
 #include "battle/battle_main.h"
 #include "battle_view/fighter_paramator.h"
 #include "battle_view/line_calculate_sc.h"
 #include "platform/render.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv::test {

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "app/share_controllor.h"
-#include "app/share_panel.h"
 #include "battle/battle_main.h"
 #include "battle_fixture.h"
 #include "battle_view/ui_contollor.h"
+#include "services/share_controllor.h"
+#include "services/share_panel.h"
 
 namespace orv {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app/audio_controllor.h"
 #include "battle/battle_main.h"
 #include "battle_fixture.h"
 #include "battle_view/line_trail_sc.h"
 #include "battle_view/ui_contollor.h"
+#include "services/audio_controllor.h"
 
 namespace orv {
 namespace {

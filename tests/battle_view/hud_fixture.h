@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle_view/ui_contollor.h"
 #include "engine/core/engine_world.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv::test {

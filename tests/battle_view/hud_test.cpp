@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "battle_view/console_sc.h"
+#include "battle_view/hud_fixture.h"
 #include "battle_view/mator_mask_sc.h"
 #include "battle_view/message_contollor.h"
-#include "battle_view/hud_fixture.h"
 #include "platform/animator.h"
-#include "story/script_data.h"
+#include "texts/script_data.h"
 
 namespace orv {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "app/fade_controllor.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle_view/result_sc.h"
 #include "platform/world.h"
+#include "services/fade_controllor.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "app/logo_sc.h"
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "battle_view/help_sc.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "services/logo_sc.h"
+#include "services/public_vale_sc.h"
+#include "services/start_up.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/start_up.h"
 #include "engine/core/content.h"
 #include "engine/sdl/font_cache.h"
 #include "platform/ui.h"
+#include "services/start_up.h"
 #include "support/heap_usage.h"
 #include "support/test_world.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_components.h"
+#include "boot/backends.h"
 #include "engine/core/engine.h"
 
 namespace orv {
@@ -34,7 +35,7 @@ TEST(WindowLifecycle, ResizeMinimiseFocusAndCloseAreSafeAndMusicPausesWhileHidde
   o.screenW = 1280;
   o.screenH = 720;
   std::string error;
-  auto engine = Engine::Create(o, error);
+  auto engine = CreateEngine(o, error);
   ASSERT_NE(engine, nullptr) << error;
   engine->Boot();
   for (int i = 0; i < 200 && !engine->world().IsSceneLoaded("TitleScene"); ++i) ASSERT_TRUE(engine->Frame());

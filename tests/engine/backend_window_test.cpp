@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/backends.h"
 #include "engine/core/engine.h"
 #include "engine/sdl/sdl_window.h"
 
@@ -221,7 +222,7 @@ TEST(BackendWindow, TheCurrentResolutionIsTheWindowsDrawingArea) {
     o.screenH = c.h;
     o.fullscreen = c.fullScreen;
     std::string error;
-    auto engine = Engine::Create(o, error);
+    auto engine = CreateEngine(o, error);
     ASSERT_NE(engine, nullptr) << error;
     SDL_DisplayMode desktop{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();

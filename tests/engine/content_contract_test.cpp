@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/content_check.h"
+#include "boot/content_check.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -3,9 +3,9 @@
 // persistence across loads.
 #include <gtest/gtest.h>
 
-#include "app/input_utils.h"
 #include "platform/animator.h"
 #include "platform/fields.h"
+#include "services/input_utils.h"
 #include "support/test_world.h"
 
 namespace orv {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "story/script_data.h"
 #include "story_rig.h"
+#include "texts/script_data.h"
 
 namespace orv {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/backend.h"
 #include "engine/core/engine_world.h"
 #include "engine/core/text_layout.h"
-#include "story/script_data.h"
 #include "story_rig.h"
+#include "texts/script_data.h"
 
 namespace orv {
 namespace {

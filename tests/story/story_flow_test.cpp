@@ -2,11 +2,11 @@
 // continue window, the tea break and its ad, the skip button, and the scene each leaves to.
 #include <gtest/gtest.h>
 
-#include "app/animation_event.h"
-#include "app/loading_scene.h"
-#include "platform/audio.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/render.h"
+#include "services/animation_event.h"
+#include "services/loading_scene.h"
 #include "story/zurode_main.h"
 #include "story_rig.h"
 

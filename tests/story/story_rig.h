@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/public_vale_sc.h"
-#include "app/start_up.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "services/public_vale_sc.h"
+#include "services/scenario.h"
+#include "services/start_up.h"
 #include "story/demo_script.h"
-#include "story/scenario.h"
 #include "support/test_world.h"
 
 namespace orv::test {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_components.h"
+#include "boot/backends.h"
 
 namespace orv::test {
 
@@ -58,7 +59,7 @@ TestEngine::TestEngine(const std::string& contentDir, EngineOptions options) {
   options.headless = true;
   options.contentDir = contentDir;
   std::string error;
-  engine_ = Engine::Create(options, error);
+  engine_ = CreateEngine(options, error);
   if (!engine_) throw std::runtime_error(error);
   pointer_.reset(new Pointer());
   Pointer* raw = pointer_.get();

@@ -13,12 +13,7 @@
 #include <iostream>
 #include <thread>
 
-#include "engine/headless/headless_video.h"
-#include "engine/headless/null_audio.h"
-#include "engine/sdl/desktop_services.h"
-#include "engine/sdl/mixer_audio.h"
-#include "engine/sdl/safe_file.h"
-#include "engine/sdl/sdl_window.h"
+#include "engine/core/safe_file.h"
 
 namespace orv {
 
@@ -98,7 +93,7 @@ class ScriptedDriver : public InputDriver {
 
 }  // namespace
 
-std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string& error) {
+std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& backends, std::string& error) {
   static bool registered = false;
   if (!registered) {
     RegisterEngineComponents();
@@ -113,21 +108,10 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
     return nullptr;
   }
   e->content_ = std::make_unique<Content>(root);
-  int w = options.screenW, h = options.screenH;
-  if (options.headless) {
-    e->video_ = MakeHeadlessVideoBackend(root, w > 0 ? w : 1920, h > 0 ? h : 1080);
-    e->audio_ = MakeNullAudioBackend();
-  } else {
-    e->video_ = MakeSdlWindowBackend(root, w > 0 ? w : 1280, h > 0 ? h : 720, options.fullscreen, error);
-    if (!e->video_) return nullptr;
-    std::string audioError;
-    e->audio_ = MakeMixerAudioBackend(audioError);
-    if (!e->audio_) {
-      std::cerr << "orvelle: no sound (" << audioError << "); playing on silently\n";
-      e->audio_ = MakeNullAudioBackend();
-    }
-  }
-  e->metrics_ = MakeTtfTextMetrics();
+  e->video_ = backends.OpenVideo(options, error);
+  if (!e->video_) return nullptr;
+  e->audio_ = backends.OpenAudio(options);
+  e->metrics_ = backends.MakeTextMetrics();
   if (!options.untilScene.empty() && !e->content_->SceneExists(options.untilScene)) {
     error = "--until: no scene named \"" + EscapeInvalidUtf8(options.untilScene) + "\" in " + EscapeInvalidUtf8(root);
     return nullptr;
@@ -149,12 +133,11 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
   // we can report, not end the process without a word.
   if (!options.traceFile.empty()) std::signal(SIGPIPE, SIG_IGN);
   Engine* raw = e.get();
-  auto services = std::make_unique<DesktopServices>(
-      [raw](const std::string& line) { raw->world_->Log(line); },
-      [raw](const std::string& event, nlohmann::json fields) { raw->world_->Trace(event, std::move(fields)); },
-      e->video_.get(), options.lang, options.headless);
-  services->SetErrorLog([raw](const std::string& line) { raw->world_->LogError(line); });
-  e->services_ = std::move(services);
+  Backends::Sinks sinks;
+  sinks.log = [raw](const std::string& line) { raw->world_->Log(line); };
+  sinks.errorLog = [raw](const std::string& line) { raw->world_->LogError(line); };
+  sinks.trace = [raw](const std::string& event, nlohmann::json fields) { raw->world_->Trace(event, std::move(fields)); };
+  e->services_ = backends.MakeServices(options, e->video_.get(), std::move(sinks));
   e->world_ = std::make_unique<EngineWorld>(*e->content_, *e->video_, *e->audio_, *e->services_, *e->metrics_);
   auto screen = std::make_unique<EngineScreen>(*e->video_, options.headless);
   screen->SetWorld(e->world_.get());

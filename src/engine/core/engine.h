@@ -35,10 +35,28 @@ struct EngineOptions {
   bool paced = true;  // a window waits out the rest of each frame's time (benchmarks time the work alone)
 };
 
+// What a run plays on: a screen, sound, a text measure and the outside services. The
+// program chooses them (src/boot), so the core names no backend.
+class Backends {
+ public:
+  struct Sinks {
+    std::function<void(const std::string&)> log, errorLog;
+    std::function<void(const std::string&, nlohmann::json)> trace;
+  };
+  virtual ~Backends() = default;
+  // The screen; null with a one-line reason in `error` when it cannot open.
+  virtual std::unique_ptr<VideoBackend> OpenVideo(const EngineOptions& options, std::string& error) = 0;
+  // The sound; never null (silence when there is no device).
+  virtual std::unique_ptr<AudioBackend> OpenAudio(const EngineOptions& options) = 0;
+  virtual std::unique_ptr<TextMetrics> MakeTextMetrics() = 0;
+  // The outside services, reporting through `sinks` (called once the world exists).
+  virtual std::unique_ptr<Services> MakeServices(const EngineOptions& options, VideoBackend* video, Sinks sinks) = 0;
+};
+
 class Engine {
  public:
-  // Builds the backends; on failure returns null with a one-line message in `error`.
-  static std::unique_ptr<Engine> Create(const EngineOptions& options, std::string& error);
+  // Opens `backends`; on failure returns null with a one-line message in `error`.
+  static std::unique_ptr<Engine> Create(const EngineOptions& options, Backends& backends, std::string& error);
   ~Engine();
 
   EngineWorld& world() { return *world_; }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/sdl/safe_file.h"
-#include "engine/sdl/screenshot_writer.h"
+#include "engine/core/safe_file.h"
+#include "engine/raster/screenshot_writer.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace orv {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/sdl/pointer_tracker.h"
-#include "engine/sdl/safe_file.h"
-#include "engine/sdl/screenshot_writer.h"
+#include "engine/core/safe_file.h"
+#include "engine/raster/screenshot_writer.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace orv {
