@@ -108,6 +108,8 @@ struct EnumRange;
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static_assert(requires { EnumRange<E>::first + EnumRange<E>::last; },
+                "an enum read from content declares its EnumRange next to the enum");
   static void Read(const Json& v, E& out, LoadContext& ctx) {
     constexpr int first = EnumRange<E>::first, last = EnumRange<E>::last;
     if (!v.is_number_integer() || v.get<int64_t>() < first || v.get<int64_t>() > last) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/utf8.h"
 #include "platform/world.h"
 #include "services/public_vale_sc.h"
 #include "story/demo_script.h"
@@ -14,15 +15,6 @@ namespace orv {
 namespace {
 
 const std::string kNoBody;
-
-// Continuation bytes after a UTF-8 lead byte; 0 for anything that is not a lead byte,
-// so a stray byte is copied on its own.
-int Continuations(uint8_t lead) {
-  if ((lead & 0xE0) == 0xC0) return 1;
-  if ((lead & 0xF0) == 0xE0) return 2;
-  if ((lead & 0xF8) == 0xF0) return 3;
-  return 0;
-}
 
 // The width inside "<line-indent=W>": plain decimal text, which the rich text reads.
 std::string WidthText(float w) {
@@ -114,10 +106,8 @@ void DemoScript::ClearPage() {
 }
 
 bool DemoScript::CopyCharacter(const std::string& body) {
-  const int size = int(body.size());
-  const uint8_t lead = uint8_t(body[size_t(ScriptCount)]);
-  int len = 1 + (lead >= 0x81 ? Continuations(lead) : 0);
-  if (len > size - ScriptCount) len = size - ScriptCount;  // a character cut off by the body's end
+  // One character a step; a byte that is not UTF-8 is copied on its own.
+  const int len = int(DecodeUtf8(body, size_t(ScriptCount)).size);
   if (DstCount + len + kBreakReserve > kPageBytes) return false;
   if (DstCount2 + len > kLineBytes) {
     ++autoWraps_;

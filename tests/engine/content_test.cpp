@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fields.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 
 namespace orv {
@@ -91,6 +92,28 @@ TEST_F(ContentTest, BrokenContentNamesTheFileAndJsonPath) {
   for (auto& c : cases) {
     std::string err = LoadError(c.objects);
     for (auto& s : c.says) EXPECT_NE(err.find(s), std::string::npos) << "missing \"" << s << "\" in: " << err;
+  }
+}
+
+// An enum field takes only the values of its enum: anything else stops the load with one
+// line naming the file, the field and the range, so no cast value reaches a switch.
+TEST_F(ContentTest, EnumFieldsOutsideTheirRangeNameTheFileAndField) {
+  const nlohmann::json outside[] = {-1,    3,      987654, 4294967296LL, 18446744073709551615ULL,
+                                    2.5,   "Center", true, nullptr,      nlohmann::json::array({1})};
+  for (const nlohmann::json& value : outside) {
+    std::string err = LoadError({{{"name", "A"}, {"components", {{{"type", "Text"}, {"alignment", value}}}}}});
+    EXPECT_NE(err.find("Broken.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("objects[0].components[0].alignment: expected an integer 0..2, found " + value.dump()),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+  }
+  const std::pair<int, TextAlign> inside[] = {{0, TextAlign::Left}, {1, TextAlign::Center}, {2, TextAlign::Right}};
+  for (const auto& [value, align] : inside) {
+    content.Scene("Aligned", {{{"name", "A"}, {"components", {{{"type", "Text"}, {"alignment", value}}}}}});
+    test::TestEngine eng(content.root());
+    eng.Boot("Aligned");
+    EXPECT_EQ(eng.world().Find("A")->GetComponent<Text>()->alignment, align) << value;
   }
 }
 

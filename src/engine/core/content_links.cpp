@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/content.h"
-#include "engine/core/utf8.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/engine_world.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/object_builder.h"
 #include "platform/animator.h"
@@ -62,6 +63,7 @@ void EngineWorld::OnComponentAdded(Component* c) {
   c->creation_ = nextCreation_++;
   GameObject* owner = c->owner_;
   if (owner->awoken_ && owner->activeInHierarchy() && !c->awoken_) {
+    assert(FindById(owner->id_) == owner && "a component wakes on an object the world holds");
     c->awoken_ = true;
     c->Awake();
     c->OnEnable();
@@ -70,6 +72,7 @@ void EngineWorld::OnComponentAdded(Component* c) {
 
 void EngineWorld::AwakeTree(GameObject* root) {
   if (!root->activeInHierarchy() || root->destroyed_) return;
+  assert(FindById(root->id_) == root && "only objects the world holds wake");
   root->awoken_ = true;
   // Awake may add components or children: walk by index over what exists now.
   for (size_t i = 0; i < root->components_.size(); ++i) {
@@ -256,6 +259,8 @@ void EngineWorld::DestroyNow(GameObject* obj) {
   if (!byId_.count(obj->id_)) return;
   std::vector<GameObject*> kids = obj->transform.children();
   for (GameObject* k : kids) DestroyNow(k);
+  // Its children went first; none may be left pointing at it once it is freed.
+  assert(obj->transform.children().empty() && "an object is freed with no children left");
   for (auto& c : obj->components_)
     if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
@@ -548,6 +553,7 @@ void EngineWorld::TakeSnapshot() {
   snapOwners_.clear();
   for (GameObject* o : OrderedObjects())
     for (auto& c : o->components_) {
+      assert(c->owner_ == o && "a component's owner is the object that holds it");
       snap_.push_back(c.get());
       snapOwners_.push_back(o->id_);
     }
@@ -572,6 +578,7 @@ void EngineWorld::StartPending() {
     // A Start may destroy or disable later components: check each right before its turn.
     if (!byId_.count(c->owner_->id_)) continue;
     if (c->started_ || !c->enabled || c->owner_->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+    assert(FindById(c->owner_->id_) == c->owner_);
     c->started_ = true;
     c->Start();
   }
@@ -626,6 +633,10 @@ void EngineWorld::FlushDestroys() {
     for (uint64_t id : ids)
       if (GameObject* o = FindById(id)) DestroyNow(o);
   }
+  // Nothing destroyed outlives the flush, and every object left is one the world can find.
+  assert(std::none_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }) &&
+         "the flush leaves no destroyed object");
+  assert(byId_.size() == objects_.size());
   for (auto& u : unloads_)
     if (u.op->progress >= 1) u.op->isDone = true;
   unloads_.erase(std::remove_if(unloads_.begin(), unloads_.end(), [](auto& u) { return u.op->isDone; }),

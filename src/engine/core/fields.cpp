@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/utf8.h"
+
 namespace orv {
 
 namespace {
@@ -12,8 +14,9 @@ constexpr size_t kShortJsonChars = 40;
 // The longest prefix of `s` of at most `n` bytes that does not end inside a character.
 size_t Utf8Prefix(const std::string& s, size_t n) {
   if (n >= s.size()) return s.size();
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return n;
+  size_t end = 0;
+  for (size_t next = 0; next <= n; next += DecodeUtf8(s, next).size) end = next;
+  return end;
 }
 
 // A string quoted and escaped, cut to the limit first; parsed strings are valid UTF-8,

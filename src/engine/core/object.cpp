@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/engine_world.h"
@@ -16,8 +17,14 @@ void Transform::SetParent(GameObject* parent) {
     auto& siblings = parent_->transform.children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
   }
+#ifndef NDEBUG
+  // A parent inside the object's own subtree would make the tree a loop.
+  for (const GameObject* p = parent; p; p = p->transform.parent_)
+    assert(p != owner_ && "an object cannot be parented under itself or its descendants");
+#endif
   parent_ = parent;
   if (parent_) parent_->transform.children_.push_back(owner_);
+  assert(!parent_ || std::count(parent_->transform.children_.begin(), parent_->transform.children_.end(), owner_) == 1);
 }
 
 Transform::Affine Transform::WorldMatrix() const {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/core/utf8.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace {

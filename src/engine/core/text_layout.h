@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "platform/utf8.h"  // NextCodepoint
 
 namespace orv {
 
@@ -40,7 +41,5 @@ TextLayout LayoutText(const std::string& text, const TextStyle& style, float wra
 // LayoutText(text, style, 0, metrics).width, measured a line at a time without building
 // the lines: labels that are only measured ask for it on every typed character.
 float UnwrappedWidth(const std::string& text, const TextStyle& style, TextMetrics& metrics);
-// The next UTF-8 code point starting at text[i]; advances i (a broken byte counts as one).
-uint32_t NextCodepoint(const std::string& text, size_t& i);
 
 }  // namespace orv

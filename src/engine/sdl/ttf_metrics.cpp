@@ -7,6 +7,7 @@
 
 #include "engine/backend.h"
 #include "engine/sdl/font_cache.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace {
@@ -47,8 +48,7 @@ class TtfTextMetrics : public TextMetrics {
   // half an em per character.
   static float Estimate(float size, const std::string& utf8) {
     int chars = 0;
-    for (unsigned char c : utf8)
-      if ((c & 0xC0) != 0x80) ++chars;
+    for (size_t i = 0; i < utf8.size(); ++chars) NextCodepoint(utf8, i);
     return 0.5f * size * float(chars);
   }
 };
