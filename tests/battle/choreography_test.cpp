@@ -104,7 +104,8 @@ TEST(Choreography, TheOpponentsUnhurtIdleStartsOverAndHerHurtIdlesKeepRunning) {
     float share;
     const char* state;
     bool restarts;
-  } cases[] = {{0.9f, "e1_wait0", true}, {0.7f, "e1_wait1", false}, {0.5f, "e1_wait2", false}, {0.2f, "e1_wait3", false}};
+  } cases[] = {
+      {0.9f, "e1_wait0", true}, {0.7f, "e1_wait1", false}, {0.5f, "e1_wait2", false}, {0.2f, "e1_wait3", false}};
   for (const auto& c : cases) {
     bm.EnemyHitPoint = bm.EnemyPara->Enemy_MAX_HP * c.share;
     bm.EnemyWaitSet();
