@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "battle/battle_main.h"
@@ -77,6 +78,35 @@ TEST(BattleFlow, AnOpponentCaughtMidActionFinishesItAtTheStartOfTheHeroinesTurn)
     EXPECT_EQ(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, c.state);
     EXPECT_TRUE(b.StepUntil([&] { return bm.EnemyAnimeChange == 0; }, 60));
     EXPECT_EQ(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, "e1_wait0");
+  }
+}
+
+// What a turn counts starts afresh at its opening; what the opening leaves alone stays.
+TEST(BattleFlow, EachTurnOpeningStartsItsTurnsCountsAfresh) {
+  struct Case {
+    const char* what;
+    STAGE_STATUS opening;
+    std::function<void(BattleMain&)> dirty;
+    std::function<float(const BattleMain&)> read;
+    float after;
+  } cases[] = {
+      {"the dizziness damage", STAGE_STATUS::PLAYER_TURN_INIT, [](BattleMain& m) { m.piyo_count = 25; },
+       [](const BattleMain& m) { return m.piyo_count; }, 0},
+      {"the criticals", STAGE_STATUS::PLAYER_TURN_INIT, [](BattleMain& m) { m.CriticalCount = 2; },
+       [](const BattleMain& m) { return float(m.CriticalCount); }, 0},
+      {"the attack kind", STAGE_STATUS::ENEMY_TURN_INIT, [](BattleMain& m) { m.EnemyAttackMode = 2; },
+       [](const BattleMain& m) { return float(m.EnemyAttackMode); }, 0},
+      {"the guard flag, kept", STAGE_STATUS::ENEMY_TURN_INIT, [](BattleMain& m) { m.gurd_flg = 1; },
+       [](const BattleMain& m) { return float(m.gurd_flg); }, 1},
+  };
+  for (const auto& c : cases) {
+    Battle b;
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    c.dirty(bm);
+    bm.StageStatus = c.opening;
+    b.eng->Step();
+    EXPECT_EQ(c.read(bm), c.after) << c.what;
   }
 }
 
@@ -169,6 +199,77 @@ TEST(BattleFlow, TheShareButtonSharesForAsLongAsItIsShown) {
     EXPECT_TRUE(SceneLoaded(b, "DemoMain"));
     EXPECT_EQ(b.Events("share").size(), 1u);
   }
+}
+
+// After the finishing blow she keeps the pose of its press; her win pose and the share
+// button come once that pose has played through, but only while the opponent still falls.
+TEST(BattleFlow, AfterAFinishingBlowHerWinPoseAndTheShareButtonComeOnlyIfHerPoseEndsFirst) {
+  for (bool poseEndsFirst : {true, false}) {
+    SCOPED_TRACE(poseEndsFirst ? "her pose ends first" : "the opponent's fall ends first");
+    Battle b;
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    bm.EnemyHitPoint = 0;
+    bm.PlayerStatus = P_TURN::PLAYER_TODOME;
+    bm.PlayerRStatus = PlayerRush_Status::P_RUSH_NOTOUCH;
+    bm.piyo_flg = true;
+    bm.WaitTime = 0;
+    auto heroine = [&] { return bm.PlayerAnimator->GetCurrentAnimatorStateInfo(0); };
+    const std::string press = bm.PlayerPara->Set2_A_n.AnimationClipName->name;
+    const std::string win = bm.PlayerPara->Win_A_n.AnimationClipName->name;
+    Vec3 at{-100, 0, 0};
+    b.Frame(false, at);
+    b.Frame(true, at);
+    b.Frame(true, {at.x - 100, 0, 0});
+    ASSERT_EQ(bm.StageStatus, STAGE_STATUS::PLAYER_WIN_RUSH);
+    b.Frame(false, {at.x - 100, 0, 0});
+    ASSERT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT_WIN);
+    GameObject* share = bm.UIc->TweetButton;
+    EXPECT_FALSE(share->activeInHierarchy());
+    EXPECT_EQ(heroine().name, press);
+    if (poseEndsFirst) {
+      bm.PlayerAnimator->Play(press, 0, 0.99f);
+      b.eng->Step(2);
+      EXPECT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT_WIN);
+      EXPECT_EQ(heroine().name, win);
+      EXPECT_TRUE(share->activeInHierarchy());
+      continue;
+    }
+    bm.PlayerAnimator->Play(press, 0, 0);
+    bm.PlayerAnimator->speed = 0;
+    ASSERT_TRUE(b.StepUntil([&] { return bm.StageStatus == STAGE_STATUS::GAME_ENDWAIT; }, 600));
+    // Her pose ends after the opponent's fall: too late.
+    bm.PlayerAnimator->Play(press, 0, 1.0f);
+    b.eng->Step(5);
+    EXPECT_EQ(heroine().name, press);
+    EXPECT_FALSE(share->activeInHierarchy());
+  }
+}
+
+// The lose wait follows the heroine's fall alone, however soon the opponent's win pose ends.
+TEST(BattleFlow, TheLoseWaitLastsUntilTheHeroinesFallHasPlayed) {
+  Battle b;
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  bm.StageStatus = STAGE_STATUS::PLAYER_LOSE;
+  b.eng->Step();
+  ASSERT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT_LOSE);
+  const std::string fall = bm.PlayerPara->Dead_A_n.AnimationClipName->name;
+  ASSERT_EQ(bm.PlayerAnimator->GetCurrentAnimatorStateInfo(0).name, fall);
+  bm.EnemyAnimator->Play(bm.EnemyAnimator->GetCurrentAnimatorStateInfo(0).name, 0, 1.0f);
+  bm.EnemyAnimator->speed = 0;
+  int frames = 0;
+  while (frames++ < 600) {
+    float t = bm.PlayerAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    b.eng->Step();
+    if (bm.StageStatus != STAGE_STATUS::GAME_ENDWAIT_LOSE) {
+      EXPECT_GE(t, 1.0f);
+      break;
+    }
+    ASSERT_LT(t, 1.0f) << "frame " << frames;
+  }
+  EXPECT_EQ(bm.StageStatus, STAGE_STATUS::GAME_ENDWAIT);
+  EXPECT_GT(frames, 30);  // the fall lasts half a second at least
 }
 
 TEST(BattleFlow, TheRunsScoreTakesTheGainsOnlyOnceTheOpponentsFallHasPlayed) {

@@ -2,6 +2,9 @@
 // the opponent's damage faces.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "battle/battle_main.h"
 #include "battle_fixture.h"
 
@@ -58,6 +61,85 @@ TEST(Choreography, OnlyTheGuardSetsTheGuardFlag) {
   EXPECT_EQ(bm.PlayerGurdMotion, 1);
   bm.PlayerWaitSet();
   EXPECT_EQ(bm.PlayerGurdMotion, 0);
+}
+
+// Her rush lists are drawn from [0, 3] whatever their length: a fourth entry is never
+// played, and a draw of exactly 3 plays the third.
+TEST(Choreography, TheHeroinesRushSlapIsOneOfHerFirstThreeEntriesWhateverTheListsLength) {
+  Battle b;
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  PlayerParamator& p = *bm.PlayerPara;
+  p.RushL_A_n.push_back(p.Start_A_n);
+  p.RushR_A_n.push_back(p.Start_A_n);
+  struct Side {
+    void (BattleMain::*play)();
+    std::string prefix;
+  } sides[] = {{&BattleMain::PlayerRushLSet, "v_rushl"}, {&BattleMain::PlayerRushRSet, "v_rushr"}};
+  struct Case {
+    float draw;
+    int entry;
+  } cases[] = {{0, 0}, {1.5f, 1}, {2.5f, 2}, {3, 2}};
+  for (const Side& s : sides) {
+    for (const auto& c : cases) {
+      b.world().rules().Force(c.draw);
+      (bm.*s.play)();
+      EXPECT_EQ(Now(bm.PlayerAnimator).name, s.prefix + std::to_string(c.entry)) << s.prefix << " " << c.draw;
+    }
+    std::set<std::string> played;
+    for (int i = 0; i < 200; ++i) {
+      (bm.*s.play)();
+      played.insert(Now(bm.PlayerAnimator).name);
+    }
+    EXPECT_EQ(played, (std::set<std::string>{s.prefix + "0", s.prefix + "1", s.prefix + "2"}));
+  }
+}
+
+// Only the unhurt idle starts over; asked again, a hurt idle keeps running where it is.
+TEST(Choreography, TheOpponentsUnhurtIdleStartsOverAndHerHurtIdlesKeepRunning) {
+  Battle b;
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  struct Case {
+    float share;
+    const char* state;
+    bool restarts;
+  } cases[] = {
+      {0.9f, "e1_wait0", true}, {0.7f, "e1_wait1", false}, {0.5f, "e1_wait2", false}, {0.2f, "e1_wait3", false}};
+  for (const auto& c : cases) {
+    bm.EnemyHitPoint = bm.EnemyPara->Enemy_MAX_HP * c.share;
+    bm.EnemyWaitSet();
+    b.eng->Step(10);
+    AnimatorStateInfo before = Now(bm.EnemyAnimator);
+    ASSERT_EQ(before.name, c.state);
+    ASSERT_GT(before.normalizedTime, 0);
+    bm.EnemyWaitSet();
+    EXPECT_EQ(Now(bm.EnemyAnimator).name, c.state);
+    EXPECT_EQ(Now(bm.EnemyAnimator).normalizedTime, c.restarts ? 0.f : before.normalizedTime) << c.state;
+  }
+}
+
+// The miss that follows a guarded strike leaves the face change as the strike left it; the
+// other operations set or clear it.
+TEST(Choreography, TheMissKeepsTheFaceChangeAndTheOtherOperationsSetOrClearIt) {
+  Battle b;
+  ASSERT_TRUE(b.ToPlayerTurn());
+  BattleMain& bm = *b.bm;
+  enum Effect { Keeps, Sets, Clears };
+  struct Case {
+    const char* op;
+    void (BattleMain::*play)();
+    Effect effect;
+  } cases[] = {{"EnemyMissSet", &BattleMain::EnemyMissSet, Keeps},
+               {"EnemyGurdSet", &BattleMain::EnemyGurdSet, Sets},
+               {"EnemyDamageSet", &BattleMain::EnemyDamageSet, Clears}};
+  for (const auto& c : cases) {
+    for (bool before : {false, true}) {
+      bm.FaceChange = before;
+      (bm.*c.play)();
+      EXPECT_EQ(bm.FaceChange, c.effect == Keeps ? before : c.effect == Sets) << c.op << " after " << before;
+    }
+  }
 }
 
 TEST(Choreography, TheHeroinesIdleFollowsHerHpAgainstTheStagesReferenceMaximum) {

@@ -106,6 +106,31 @@ TEST(EnemyTurn, AFlickWhileHurtIsIgnoredAndTheSameTouchCanGuardLater) {
   EXPECT_EQ(bm.PlayerGurdMotion, 1);
 }
 
+// One guard a touch: ready again (as against a double's second strike), the same touch's
+// next flick does nothing, a new press's flick guards.
+TEST(EnemyTurn, ATouchGuardsOnceAndANewPressCanGuardAgain) {
+  Battle b(1, 1200, 675);
+  InEnemyTurn(b);
+  BattleMain& bm = *b.bm;
+  Vec3 at{-200, -200, 0};
+  auto flick = [&] {
+    at.x += 100;
+    b.Frame(true, at);
+  };
+  b.Frame(false, at);
+  b.Frame(true, at);
+  flick();
+  ASSERT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_GURD);
+  bm.PlayerMoveStatus = PlayerMove_Status::PLAYER_INPUT;
+  flick();
+  EXPECT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_INPUT);
+  b.Frame(false, at);
+  b.Frame(true, at);
+  flick();
+  EXPECT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_GURD);
+  EXPECT_EQ(bm.gurd_flg, 1);
+}
+
 // The heroine guards with her pose at `guardTime` when a strike of `kind` starts.
 void StrikeAgainstGuard(Battle& b, EnemyMove_Status strike, int mode, float guardTime) {
   BattleMain& bm = *b.bm;
@@ -180,6 +205,30 @@ TEST(EnemyTurn, AGuardedStrikeOpensTheCounterWindowUntilSheRecovers) {
   bm.EnemyTurnStep();  // she leaves ENEMY_ATTACK_WAIT this frame
   bm.EnemyTurnStep();
   EXPECT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_INPUT);
+}
+
+// The window closes with the swipe it followed: a finger still down is no longer
+// tracked, so its flick neither guards nor draws, until a new press.
+TEST(EnemyTurn, AFingerStillDownWhenTheCounterWindowClosesIsNoLongerFollowed) {
+  Battle b(1, 1200, 675);
+  InEnemyTurn(b);
+  BattleMain& bm = *b.bm;
+  StrikeAgainstGuard(b, EnemyMove_Status::ENEMY_ATTACK1_4, 0, 0.3f);
+  ASSERT_EQ(EnemyState(b), "e1_miss");
+  bm.PlayerAnimator->Play("v_guard", 0, 1.0f);
+  Vec3 at{-200, -200, 0};
+  b.Frame(false, at);
+  ASSERT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_REVATTACK);
+  b.Frame(true, at);  // a press in the window starts a swipe
+  ASSERT_EQ(bm.PlayerStatus_E, E_TURN_P::PLAYER_SYIPE_E);
+  bm.EnemyAnimator->Play("e1_miss", 0, 1.0f);  // her miss is over: the window closes
+  ASSERT_TRUE(b.StepUntil([&] { return bm.PlayerMoveStatus == PlayerMove_Status::PLAYER_INPUT; }, 5));
+  EXPECT_EQ(bm.PlayerStatus_E, E_TURN_P::PLAYER_NOTOUCH_E);
+  int piece = bm.llscCount;
+  at.x += 100;
+  b.Frame(true, at);
+  EXPECT_EQ(bm.PlayerMoveStatus, PlayerMove_Status::PLAYER_INPUT);
+  EXPECT_EQ(bm.llscCount, piece);
 }
 
 TEST(EnemyTurn, ACriticalCounterDeals112AndScoresDoubleWhenItKnocksOut) {

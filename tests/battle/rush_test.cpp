@@ -80,6 +80,69 @@ TEST(Rush, ATapWithinAHundredUnitsOfTheCaptureButtonGrabsTheOpponent) {
   }
 }
 
+// At every screen height the button the battle places is where it tests the tap: on the
+// opponent's capture point.
+TEST(Rush, TheCaptureButtonSitsOnTheCapturePointAtEveryScreenHeight) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1280, 720}, {2400, 1350}, {2340, 1080}};
+  for (Size s : sizes) {
+    Battle b(1, s.w, s.h);
+    Still(b);
+    BattleMain& bm = *b.bm;
+    bm.PlayerStatus = P_TURN::PLAYER_PIYO;
+    b.Frame(false, {0, 0, 0});
+    Vec3 q = bm.UIc->TapButton->transform.position();
+    EXPECT_NEAR(q.x, bm.Lsc->CaputurePosition.x, 0.01f) << s.w << "x" << s.h;
+    EXPECT_NEAR(q.y, bm.Lsc->CaputurePosition.y, 0.01f) << s.w << "x" << s.h;
+    b.Frame(true, bm.Lsc->CaputurePosition);
+    EXPECT_EQ(bm.PlayerStatus, P_TURN::PLAYER_OUHUKU) << s.w << "x" << s.h;
+  }
+}
+
+// A dizzy spell nobody grabs ends with the turn, and the capture button leaves with it.
+TEST(Rush, AnUnusedDizzySpellEndsWithTheTurnAndTakesTheCaptureButtonAway) {
+  Battle b;
+  Still(b);
+  BattleMain& bm = *b.bm;
+  bm.PlayerStatus = P_TURN::PLAYER_PIYO;
+  b.Frame(false, {0, 0, 0});
+  Transform& button = bm.UIc->TapButton->transform;
+  ASSERT_NEAR(button.position().x, bm.Lsc->CaputurePosition.x, 0.01f);
+  bm.GageAnime->Play("RushTurn", 0, 1.01f);
+  b.eng->Step();
+  EXPECT_EQ(bm.StageStatus, STAGE_STATUS::ENEMY_TURN_INIT);
+  EXPECT_EQ(button.localPosition, (Vec3{10000, 0, 0}));
+  b.eng->Step(5);
+  EXPECT_EQ(bm.StageStatus, STAGE_STATUS::ENEMY_TURN);
+  EXPECT_EQ(button.localPosition, (Vec3{10000, 0, 0}));
+}
+
+// Every rush starts with a slap to the left, whatever the last one ended on.
+TEST(Rush, EveryRushsFirstSlapIsToTheLeft) {
+  struct Case {
+    float step;
+    bool slaps;
+  } cases[] = {{-50, true}, {50, false}};
+  for (const auto& c : cases) {
+    Battle b;
+    Still(b);
+    BattleMain& bm = *b.bm;
+    bm.Ohhuku_Vec = -1;  // an earlier rush ended on a slap to the left
+    bm.PlayerStatus = P_TURN::PLAYER_PIYO;
+    b.Frame(false, {0, 0, 0});
+    b.Frame(true, bm.Lsc->CaputurePosition);
+    ASSERT_EQ(bm.PlayerStatus, P_TURN::PLAYER_OUHUKU);
+    float hp = bm.EnemyHitPoint;
+    Vec3 at{-300, 0, 0};
+    b.Frame(false, at);
+    b.Frame(true, at);  // the rush's first press
+    at.x += c.step;
+    b.Frame(true, at);
+    EXPECT_FLOAT_EQ(hp - bm.EnemyHitPoint, c.slaps ? bm.PlayerPara->Binta_Power : 0) << c.step;
+  }
+}
+
 // A rush in progress with the gauge held still, the pointer followed from `start`.
 void Rushing(Battle& b, Vec3 start) {
   BattleMain& bm = *b.bm;
