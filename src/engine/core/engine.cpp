@@ -99,11 +99,9 @@ class ScriptedDriver : public InputDriver {
 }  // namespace
 
 std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string& error) {
-  static bool registered = false;
-  if (!registered) {
-    RegisterEngineComponents();
-    registered = true;
-  }
+  // The built-in types every scene may name. Registering replaces an entry of the same
+  // name, so each engine makes sure of them without a flag of its own.
+  RegisterEngineComponents();
   std::unique_ptr<Engine> e(new Engine());
   e->options_ = options;
   std::string root = options.contentDir;
@@ -323,6 +321,7 @@ bool Engine::Frame() {
   for (auto& [frame, file] : options_.screenshots)
     if (frame == w.frame()) video_->RequestScreenshot(file, ScreenshotFor::CommandLine);
   if (video_->WantsFrame()) {
+    w.UpdateViewExtent();  // a new scene's camera, or a new screen size, shows from this frame
     w.BuildDrawList(drawList_);
     video_->Render(drawList_);
   }
