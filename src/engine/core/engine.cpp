@@ -110,7 +110,7 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, std::string
     error = "content folder not found: " + root + " (expected " + root + "/scenes; use --content DIR)";
     return nullptr;
   }
-  e->content_ = std::make_unique<Content>(root);
+  e->content_ = std::make_unique<Content>(root, options.renderedSounds);
   int w = options.screenW, h = options.screenH;
   if (options.headless) {
     e->video_ = MakeHeadlessVideoBackend(root, w > 0 ? w : 1920, h > 0 ? h : 1080);
