@@ -6,6 +6,7 @@
 #include "app/game_components.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "engine/core/object_builder.h"
 
 namespace orv {
 
@@ -44,7 +45,8 @@ int FuzzContentLoader(const uint8_t* data, size_t size) {
     try {
       engine.content().InjectScene("FuzzScene", doc);
       injected = true;
-      engine.world().BuildSceneForCheck("FuzzScene");
+      ObjectBuilder::BuildScene(engine.content(), "FuzzScene", engine.content().SceneDoc("FuzzScene"))
+          .CheckAuthoredContent(engine.world());
     } catch (const ContentError&) {
       broken = injected;
     }
@@ -56,10 +58,10 @@ int FuzzContentLoader(const uint8_t* data, size_t size) {
     }
     try {
       engine.content().InjectTemplate("FuzzTemplate", doc);
-      engine.world().BuildTemplateForCheck(engine.content().FindTemplate("FuzzTemplate"));
+      ObjectBuilder::BuildTemplate(engine.content(), engine.content().FindTemplate("FuzzTemplate"))
+          .CheckAuthoredContent(engine.world());
     } catch (const ContentError&) {
     }
-    engine.world().TakeCheckProblems();
   } catch (const ContentError&) {
     // Broken content is a clear error, never a crash: that is what we look for.
   }

@@ -34,7 +34,7 @@ class Autoplay : public InputDriver {
       pointer.held = false;  // a battle lost the plain way: never touching the screen
       return true;
     }
-    if (BattleBotDrive(world, pointer)) return true;  // the battle has a bot of its own
+    if (battle_.Drive(world, pointer)) return true;  // the battle has a bot of its own
     if (onContinue && options_.giveUp) return TapWhenDue(world, pointer, {"End_BTN"});
     return TapWhenDue(world, pointer, kForwardTags);
   }
@@ -81,6 +81,7 @@ class Autoplay : public InputDriver {
   }
 
   AutoplayOptions options_;
+  BattleBot battle_;
   bool lost_ = false;
   long frame_ = 0;
   long lastTap_ = -kTapInterval;

@@ -212,14 +212,4 @@ void BattleBot::PlanCounter(World& world, BattleMain& bm) {
   plan_ = {{false, from}, {true, from}, {true, to}, {false, to}};
 }
 
-bool BattleBotDrive(World& world, PointerState& pointer) {
-  static BattleBot bot;
-  static const World* owner = nullptr;
-  if (owner != &world) {
-    bot = BattleBot();
-    owner = &world;
-  }
-  return bot.Drive(world, pointer);
-}
-
 }  // namespace orv

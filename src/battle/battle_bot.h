@@ -16,6 +16,7 @@ class BattleMain;
 class BattleBot {
  public:
   // Sets this frame's pointer while a battle is on; false (pointer untouched) otherwise.
+  // One bot plays one run: whoever drives the autoplay keeps it.
   bool Drive(World& world, PointerState& pointer);
 
   bool capture = true;  // grab a dizzy opponent; without it every win is by slaps
@@ -38,9 +39,5 @@ class BattleBot {
   int rushSide_ = 0;
   int tapWait_ = 0;
 };
-
-// The bot the autoplay calls each frame: true while a BattleMain is in the scene, and then
-// the pointer is the battle's.
-bool BattleBotDrive(World& world, PointerState& pointer);
 
 }  // namespace orv

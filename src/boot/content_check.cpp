@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "engine/core/object_builder.h"
 #include "engine/sdl/font_cache.h"
 #include "engine/sdl/picture_check.h"
 #include "platform/fields.h"
@@ -93,8 +94,10 @@ bool CheckContent(Engine& engine, std::string& report) {
       content.Sound(name);
       ++sounds;
     }
-    auto problems = [&](const std::string& file) {
-      std::vector<std::string> found = world.TakeCheckProblems();
+    // Built on their own, never woken and never in the world: only the components' own
+    // checks look at them.
+    auto problems = [&](DetachedTree tree, const std::string& file) {
+      std::vector<std::string> found = tree.CheckAuthoredContent(world);
       if (found.empty()) return false;
       report = file + ": " + found.front();
       if (found.size() > 1) report += " (and " + std::to_string(found.size() - 1) + " more)";
@@ -106,13 +109,14 @@ bool CheckContent(Engine& engine, std::string& report) {
         report = content.Path("templates/" + name + ".json") + ": cannot be read as a template";
         return false;
       }
-      world.BuildTemplateForCheck(tmpl);
-      if (problems(content.Path("templates/" + name + ".json"))) return false;
+      if (problems(ObjectBuilder::BuildTemplate(content, tmpl), content.Path("templates/" + name + ".json")))
+        return false;
       ++templates;
     }
     for (const std::string& name : content.SceneNames()) {
-      world.BuildSceneForCheck(name);
-      if (problems(content.Path("scenes/" + name + ".json"))) return false;
+      if (problems(ObjectBuilder::BuildScene(content, name, content.SceneDoc(name)),
+                   content.Path("scenes/" + name + ".json")))
+        return false;
       ++scenes;
     }
     if (!CheckPictures(content, report, pictures)) return false;

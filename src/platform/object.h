@@ -45,6 +45,8 @@ class Transform {
  private:
   friend class GameObject;
   friend class EngineWorld;
+  // `anchor` in world units for the view as it is this frame (top-level objects only).
+  Vec2 AnchorOffset() const;
   GameObject* owner_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -105,7 +107,9 @@ class GameObject {
 
  private:
   friend class EngineWorld;
-  World* world_ = nullptr;
+  friend class DetachedTree;
+  friend class Transform;
+  World* world_ = nullptr;  // null until a world adopts the object
   uint64_t id_ = 0;
   int scene_ = 0;
   bool activeSelf_ = true;

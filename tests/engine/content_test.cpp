@@ -1,5 +1,8 @@
 // Content loading: fields filled by name, references resolved after the tree exists,
 // and broken content named by file and JSON path.
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "platform/fields.h"
@@ -234,6 +237,29 @@ TEST_F(ContentTest, UnparsableJsonIsNamed) {
   } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("Bad.json: not valid JSON"), std::string::npos) << e.what();
   }
+}
+
+// An effect renders once for whoever shares its renders, and again once its file changes;
+// content that shares nothing renders its own.
+TEST_F(ContentTest, RenderedSoundsAreSharedOnlyWhenHandedOn) {
+  const std::string tick = R"({"tracks": [{"name": "t", "instrument": {"layers": [{"wave": "sine", "freq": 440}]},
+                                          "notes": [[0, "A4", 0.05]]}]})";
+  content.Write("sound/tick.json", tick);
+  auto shared = std::make_shared<RenderedSounds>();
+  Content first(content.root(), shared), second(content.root(), shared);
+  Content alone(content.root()), alsoAlone(content.root());
+  const AudioClip* clip = first.Sound("tick");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_FALSE(clip->samples.empty());
+  EXPECT_EQ(second.Sound("tick"), clip);
+  EXPECT_NE(alone.Sound("tick"), clip);
+  EXPECT_NE(alsoAlone.Sound("tick"), alone.Sound("tick"));
+  std::filesystem::last_write_time(content.root() + "/sound/tick.json",
+                                   std::filesystem::last_write_time(content.root() + "/sound/tick.json") +
+                                       std::chrono::seconds(5));
+  Content later(content.root(), shared);
+  EXPECT_NE(later.Sound("tick"), clip);
+  EXPECT_EQ(first.Sound("tick"), clip);  // what a Content has loaded stays
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ struct TestEngine::Pointer : InputDriver {
 TestEngine::TestEngine(const std::string& contentDir, EngineOptions options) {
   RegisterGameComponents();
   ResetGameStatics();
+  // A test's engines render each effect once between them (a changed file renders again).
+  static const auto rendered = std::make_shared<RenderedSounds>();
+  if (!options.renderedSounds) options.renderedSounds = rendered;
   options.headless = true;
   options.contentDir = contentDir;
   std::string error;

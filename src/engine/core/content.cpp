@@ -218,7 +218,19 @@ bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
 
 }  // namespace
 
-Content::Content(std::string root) : root_(std::move(root)), realRoot_(RealFolder(root_)) {}
+Content::Content(std::string root, std::shared_ptr<RenderedSounds> rendered)
+    : root_(std::move(root)),
+      realRoot_(RealFolder(root_)),
+      rendered_(rendered ? std::move(rendered) : std::make_shared<RenderedSounds>()) {}
+
+std::shared_ptr<const AudioClip> RenderedSounds::Find(const std::string& file, fs::file_time_type stamp) const {
+  auto it = clips_.find(file);
+  return it != clips_.end() && it->second.first == stamp ? it->second.second : nullptr;
+}
+
+void RenderedSounds::Keep(const std::string& file, fs::file_time_type stamp, std::shared_ptr<const AudioClip> clip) {
+  clips_[file] = {stamp, std::move(clip)};
+}
 
 bool Content::IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name[0] == '.') return false;
@@ -515,13 +527,10 @@ const AudioClip* Content::Sound(const std::string& name) {
     return (sounds_[name] = std::move(clip)).get();
   }
   Locate(rel, "no such sound");
-  // Rendering is the slow part of loading; a file renders once per process (a second
-  // engine in the same process, as tests make, reuses it) unless it changed.
-  static std::map<std::string, std::pair<fs::file_time_type, std::shared_ptr<const AudioClip>>> rendered;
   std::error_code ec;
   fs::file_time_type stamp = fs::last_write_time(file, ec);
-  auto& slot = rendered[file];
-  if (!slot.second || slot.first != stamp) {
+  std::shared_ptr<const AudioClip> kept = rendered_->Find(file, stamp);
+  if (!kept) {
     auto clip = std::make_shared<AudioClip>();
     std::string error;
     try {
@@ -530,9 +539,10 @@ const AudioClip* Content::Sound(const std::string& name) {
       throw ContentError(file + ": " + e.what());
     }
     clip->name = name;
-    slot = {stamp, std::move(clip)};
+    kept = std::move(clip);
+    rendered_->Keep(file, stamp, kept);
   }
-  return (sounds_[name] = slot.second).get();
+  return (sounds_[name] = std::move(kept)).get();
 }
 
 void Content::LoadFonts() {

@@ -34,9 +34,22 @@ inline constexpr int kMaxJsonDepth = 64;       // arrays and objects inside each
 inline constexpr int kMaxObjectDepth = 64;     // objects inside each other, template copies included
 inline constexpr int kMaxTemplateDepth = 16;   // template copies placed inside template copies
 
+// Effects synthesised from their note files, kept by file and the file's modification
+// time. Rendering is the slow part of loading; engines that load the same folder in one
+// process (a test's) can be handed one of these to share, each Content has its own otherwise.
+class RenderedSounds {
+ public:
+  // The clip rendered from `file` as it is now, or null.
+  std::shared_ptr<const AudioClip> Find(const std::string& file, std::filesystem::file_time_type stamp) const;
+  void Keep(const std::string& file, std::filesystem::file_time_type stamp, std::shared_ptr<const AudioClip> clip);
+
+ private:
+  std::map<std::string, std::pair<std::filesystem::file_time_type, std::shared_ptr<const AudioClip>>> clips_;
+};
+
 class Content {
  public:
-  explicit Content(std::string root);
+  explicit Content(std::string root, std::shared_ptr<RenderedSounds> rendered = nullptr);
   const std::string& root() const { return root_; }
 
   bool SceneExists(const std::string& name) const;
@@ -103,6 +116,7 @@ class Content {
   std::map<std::string, std::unique_ptr<AnimationClip>> clips_;
   std::map<std::string, std::unique_ptr<AnimatorController>> controllers_;
   std::map<std::string, std::shared_ptr<const AudioClip>> sounds_;
+  std::shared_ptr<RenderedSounds> rendered_;
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
   std::unique_ptr<PublisherLinks> links_;

@@ -94,11 +94,9 @@ class ScriptedDriver : public InputDriver {
 }  // namespace
 
 std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& backends, std::string& error) {
-  static bool registered = false;
-  if (!registered) {
-    RegisterEngineComponents();
-    registered = true;
-  }
+  // The built-in types every scene may name. Registering replaces an entry of the same
+  // name, so each engine makes sure of them without a flag of its own.
+  RegisterEngineComponents();
   std::unique_ptr<Engine> e(new Engine());
   e->options_ = options;
   std::string root = options.contentDir;
@@ -107,7 +105,7 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& b
     error = "content folder not found: " + root + " (expected " + root + "/scenes; use --content DIR)";
     return nullptr;
   }
-  e->content_ = std::make_unique<Content>(root);
+  e->content_ = std::make_unique<Content>(root, options.renderedSounds);
   e->video_ = backends.OpenVideo(options, error);
   if (!e->video_) return nullptr;
   e->audio_ = backends.OpenAudio(options);
@@ -306,6 +304,7 @@ bool Engine::Frame() {
   for (auto& [frame, file] : options_.screenshots)
     if (frame == w.frame()) video_->RequestScreenshot(file, ScreenshotFor::CommandLine);
   if (video_->WantsFrame()) {
+    w.UpdateViewExtent();  // a new scene's camera, or a new screen size, shows from this frame
     w.BuildDrawList(drawList_);
     video_->Render(drawList_);
   }

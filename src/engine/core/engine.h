@@ -33,6 +33,9 @@ struct EngineOptions {
   bool fullscreen = false;
   bool verbose = false;  // diagnostic lines on stderr too (failures always are)
   bool paced = true;  // a window waits out the rest of each frame's time (benchmarks time the work alone)
+  // Effects already rendered, shared with other engines of this process (tests); null:
+  // the engine renders its own.
+  std::shared_ptr<RenderedSounds> renderedSounds;
 };
 
 // What a run plays on: a screen, sound, a text measure and the outside services. The

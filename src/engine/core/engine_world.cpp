@@ -11,8 +11,6 @@
 namespace orv {
 
 namespace {
-float gViewHalfWidth = 960, gViewHalfHeight = 540;
-
 // The draw order of an object's picture, used to find the topmost button.
 int PickOrder(const GameObject* obj) {
   if (auto* s = obj->GetComponent<SpriteRenderer>()) return s->order;
@@ -21,13 +19,17 @@ int PickOrder(const GameObject* obj) {
 }
 }  // namespace
 
-Vec2 EngineWorld::AnchorOffset(Vec2 anchor) {
-  return {anchor.x * 2 * gViewHalfWidth, anchor.y * 2 * gViewHalfHeight};
-}
-
-void EngineWorld::SetViewExtent(float halfWidth, float halfHeight) {
-  gViewHalfWidth = halfWidth;
-  gViewHalfHeight = halfHeight;
+void EngineWorld::UpdateViewExtent() {
+  // Without a camera the view is the default one's: 1080 units high, centred.
+  constexpr float kDefaultHalfHeight = 540;
+  if (const Camera* cam = mainCamera()) {
+    viewHalfHeight_ = cam->orthographicSize;
+    viewHalfWidth_ = cam->HalfWidth();
+    return;
+  }
+  int w = screen_ ? screen_->width() : 0, h = screen_ ? screen_->height() : 0;
+  viewHalfHeight_ = kDefaultHalfHeight;
+  viewHalfWidth_ = h > 0 ? kDefaultHalfHeight * float(w) / float(h) : kDefaultHalfHeight;
 }
 
 EngineWorld::EngineWorld(Content& content, VideoBackend& video, AudioBackend& audio, Services& services,
@@ -95,20 +97,21 @@ GameObject* EngineWorld::CreateObject(const std::string& name, GameObject* paren
   return obj;
 }
 
-GameObject* EngineWorld::BuildTemplate(const Template* tmpl, GameObject* parent, int scene) {
-  ObjectBuilder builder(*this, content_, content_.Path(tmpl->file), scene, /*isTemplate=*/true);
-  nesting_.templates.push_back(tmpl);
-  struct Close {
-    std::vector<const Template*>& open;
-    ~Close() { open.pop_back(); }
-  } close{nesting_.templates};
-  try {
-    GameObject* root = builder.Build(content_.TemplateDoc(tmpl), parent);
-    builder.Finish();
-    return root;
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(content_.Path(tmpl->file) + ": " + e.what());
+std::vector<GameObject*> EngineWorld::Adopt(DetachedTree tree, GameObject* parent, int scene) {
+  // Numbered in the order the builder made them, as if each had been created here.
+  for (auto& owned : tree.objects_) {
+    GameObject* raw = owned.get();
+    raw->world_ = this;
+    raw->id_ = nextObjectId_++;
+    raw->scene_ = parent ? parent->scene_ : scene;
+    byId_[raw->id_] = raw;
+    objects_.push_back(std::move(owned));
   }
+  for (Component* c : tree.components_) c->creation_ = nextCreation_++;
+  if (parent)
+    for (GameObject* root : tree.roots_) root->transform.SetParent(parent);
+  orderedDirty_ = true;
+  return std::move(tree.roots_);
 }
 
 GameObject* EngineWorld::Instantiate(const Template* tmpl, GameObject* parent) {
@@ -137,23 +140,19 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
 
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
   int scene = parent ? parent->scene_ : scenes_.back().handle;
-  // Objects are kept in creation order: whatever a broken copy built sits after `mark`.
-  const size_t mark = objects_.size();
+  DetachedTree tree;
   try {
-    GameObject* root = BuildTemplate(tmpl, parent, scene);
-    root->name = tmpl->name + "(Clone)";
-    return root;
+    tree = ObjectBuilder::BuildTemplate(content_, tmpl);
   } catch (const ContentError& e) {
-    // Nothing of it woke: it goes without any lifecycle step, and the caller gets none.
-    for (size_t i = mark; i < objects_.size(); ++i) objects_[i]->transform.SetParent(nullptr);
-    for (size_t i = mark; i < objects_.size(); ++i) byId_.erase(objects_[i]->id_);
-    objects_.erase(objects_.begin() + std::ptrdiff_t(mark), objects_.end());
-    orderedDirty_ = true;
-    // What the boot scene builds as it wakes is part of the boot: that still ends the run.
+    // Nothing of it joined the world: it goes without any lifecycle step, and the caller
+    // gets none. What the boot scene builds as it wakes is part of the boot: that still
+    // ends the run.
     if (booting_) throw;
     ReportBroken("template \"" + tmpl->name + "\" not instantiated: " + e.what());
     return nullptr;
   }
+  tree.roots_.front()->name = tmpl->name + "(Clone)";
+  return Adopt(std::move(tree), parent, scene).front();
 }
 
 const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
@@ -279,52 +278,15 @@ int EngineWorld::CreateSceneRecord(const std::string& name) {
   return rec.handle;
 }
 
-std::vector<GameObject*> EngineWorld::BuildScene(const std::string& name, const Json& doc, int scene) {
-  try {
-    return BuildSceneUnguarded(name, doc, scene);
-  } catch (const nlohmann::json::exception& e) {
-    DropUnbuiltScene(scene);
-    throw ContentError(content_.Path("scenes/" + name + ".json") + ": " + e.what());
-  } catch (...) {
-    DropUnbuiltScene(scene);
-    throw;
-  }
-}
-
-std::vector<GameObject*> EngineWorld::BuildSceneUnguarded(const std::string& name, const Json& doc, int scene) {
-  ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), scene, false);
-  builder.PushPath("objects");
-  const Json& objs = doc["objects"];
-  std::vector<GameObject*> roots;
-  for (size_t i = 0; i < objs.size(); ++i) {
-    builder.PushPath(std::to_string(i));
-    roots.push_back(builder.Build(objs[i], nullptr));
-    builder.PopPath();
-  }
-  builder.PopPath();
-  builder.Finish();
-  return roots;
+std::vector<GameObject*> EngineWorld::BuildScene(const std::string& name, const Json& doc, int& handle) {
+  DetachedTree tree = ObjectBuilder::BuildScene(content_, name, doc);
+  handle = CreateSceneRecord(name);
+  return Adopt(std::move(tree), nullptr, handle);
 }
 
 void EngineWorld::AwakeScene(const std::string& name, const std::vector<GameObject*>& roots) {
   if (beforeSceneAwake) beforeSceneAwake(name, roots);
   for (GameObject* r : roots) AwakeTree(r);
-}
-
-void EngineWorld::DropUnbuiltScene(int scene) {
-  // Nothing of it woke: the objects go without any lifecycle step.
-  for (auto& o : objects_)
-    if (o->scene_ == scene) o->transform.SetParent(nullptr);
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [&](auto& o) {
-                                  if (o->scene_ != scene) return false;
-                                  byId_.erase(o->id_);
-                                  return true;
-                                }),
-                 objects_.end());
-  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneRec& s) { return s.handle == scene; }),
-                scenes_.end());
-  orderedDirty_ = true;
 }
 
 namespace {
@@ -344,70 +306,6 @@ void EngineWorld::ReportBroken(const std::string& text) {
   // One line, whatever the names in it hold.
   std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   LogError(line);
-}
-
-void EngineWorld::BuildSceneForCheck(const std::string& name) {
-  try {
-    BuildSceneForCheckUnguarded(name);
-  } catch (...) {
-    DropCheckObjects();
-    throw;
-  }
-}
-
-void EngineWorld::BuildSceneForCheckUnguarded(const std::string& name) {
-  const Json& doc = content_.SceneDoc(name);
-  try {
-    BuildCheckObjects(name, doc);
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(content_.Path("scenes/" + name + ".json") + ": " + e.what());
-  }
-  DropCheckObjects();
-}
-
-void EngineWorld::BuildCheckObjects(const std::string& name, const Json& doc) {
-  ObjectBuilder builder(*this, content_, content_.Path("scenes/" + name + ".json"), -1, false);
-  builder.PushPath("objects");
-  const Json& objs = doc["objects"];
-  for (size_t i = 0; i < objs.size(); ++i) {
-    builder.PushPath(std::to_string(i));
-    builder.Build(objs[i], nullptr);
-    builder.PopPath();
-  }
-  builder.PopPath();
-  builder.Finish();
-  DropCheckObjects();
-}
-
-void EngineWorld::BuildTemplateForCheck(const Template* tmpl) {
-  try {
-    BuildTemplate(tmpl, nullptr, -1);
-  } catch (...) {
-    DropCheckObjects();
-    throw;
-  }
-  DropCheckObjects();
-}
-
-void EngineWorld::DropCheckObjects() {
-  // What the components say their content lacks, before they go.
-  for (auto& o : objects_)
-    if (o->scene_ == -1)
-      for (auto& c : o->components_) {
-        std::vector<std::string> problems;
-        c->CheckAuthoredContent(problems);
-        for (auto& p : problems) checkProblems_.push_back(o->name + ": " + p);
-      }
-  // Nothing was awoken: drop the objects without running any lifecycle step.
-  for (auto& o : objects_)
-    if (o->scene_ == -1) o->transform.SetParent(nullptr);
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](auto& o) {
-                   if (o->scene_ != -1) return false;
-                   byId_.erase(o->id_);
-                   return true;
-                 }),
-                 objects_.end());
-  orderedDirty_ = true;
 }
 
 void EngineWorld::LoadScene(const std::string& name) { requestedScene_ = name; }
@@ -467,9 +365,7 @@ bool EngineWorld::ChangeScene(bool fatal) {
   int handle = 0;
   std::vector<GameObject*> roots;
   try {
-    const Json& doc = content_.SceneDoc(name);
-    handle = CreateSceneRecord(name);
-    roots = BuildScene(name, doc, handle);
+    roots = BuildScene(name, content_.SceneDoc(name), handle);
   } catch (const ContentError& e) {
     if (fatal) throw;
     ReportBrokenScene(name, e.what());
@@ -511,7 +407,7 @@ void EngineWorld::StepBackground() {
           load.step = 2;
           break;
         default: {
-          int handle = CreateSceneRecord(load.name);
+          int handle = 0;
           std::vector<GameObject*> roots = BuildScene(load.name, *load.doc, handle);
           AwakeScene(load.name, roots);
           load.op->progress = 1.f;
@@ -564,6 +460,7 @@ void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
   clock_ += deltaTime;
   time_.time = float(clock_);
   time_.frameCount++;
+  UpdateViewExtent();
   input_.BeginFrame(pointer.held, pointer.position, pointer.touches, pointer.path);
   if (input_.GetMouseButtonDown(0)) HandlePointerPress(pointer.position);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/backend.h"
 #include "engine/core/content.h"
+#include "engine/core/object_builder.h"
 #include "platform/world.h"
 
 namespace orv {
@@ -90,29 +91,18 @@ class EngineWorld : public World {
   // Engine internals used by GameObject and Transform.
   void OnActivated(GameObject* obj);
   void OnComponentAdded(Component* c);
-  static Vec2 AnchorOffset(Vec2 anchor);
-  static void SetViewExtent(float halfWidth, float halfHeight);
+  // Where an anchored top-level object's (0,0) sits: its anchor times the visible extent.
+  Vec2 AnchorOffset(Vec2 anchor) const {
+    return {anchor.x * 2 * viewHalfWidth_, anchor.y * 2 * viewHalfHeight_};
+  }
+  // The visible extent follows the main camera and the screen's aspect; the engine sets
+  // it as each frame begins and again before the frame is drawn.
+  void UpdateViewExtent();
 
-  // Object creation for the content builder.
-  GameObject* NewObjectForBuilder(const std::string& name, GameObject* parent, int scene) {
-    return NewObject(name, parent, scene);
-  }
-  GameObject* BuildTemplateForBuilder(const Template* tmpl, GameObject* parent, int scene) {
-    return BuildTemplate(tmpl, parent, scene);
-  }
-  // What is being built right now, across the builders of nested template copies: the
-  // templates open (outermost first) and how deep objects are nested.
-  struct BuildNesting {
-    std::vector<const Template*> templates;
-    int objects = 0;
-  };
-  BuildNesting& buildNesting() { return nesting_; }
-  // Builds a scene's objects without running any lifecycle step (content checks).
-  void BuildSceneForCheck(const std::string& name);
-  void BuildTemplateForCheck(const Template* tmpl);
-  void DropCheckObjects();
-  // Problems the check-built components reported (see Component::CheckAuthoredContent).
-  std::vector<std::string> TakeCheckProblems() { return std::move(checkProblems_); }
+  // Takes over a tree the builder made, all of it in one step: the objects join `scene`
+  // (or `parent`'s) in their creation order, the roots under `parent` when given, and
+  // nothing wakes yet. Returns the roots.
+  std::vector<GameObject*> Adopt(DetachedTree tree, GameObject* parent, int scene);
 
   // Screen size as the game sees it.
   void SetScreen(std::unique_ptr<Screen> screen) { screen_ = std::move(screen); }
@@ -140,22 +130,16 @@ class EngineWorld : public World {
 
   GameObject* NewObject(const std::string& name, GameObject* parent, int scene);
   int CreateSceneRecord(const std::string& name);
-  // Builds the scene's objects, not yet awake; on broken content removes what it built
-  // and throws ContentError.
-  std::vector<GameObject*> BuildScene(const std::string& name, const Json& doc, int scene);
-  std::vector<GameObject*> BuildSceneUnguarded(const std::string& name, const Json& doc, int scene);
+  // Builds the scene's objects and adopts them under a new scene record (`handle`), not
+  // yet awake; on broken content nothing joins and ContentError is thrown.
+  std::vector<GameObject*> BuildScene(const std::string& name, const Json& doc, int& handle);
   void AwakeScene(const std::string& name, const std::vector<GameObject*>& roots);
-  // Removes a scene record and its objects without running any lifecycle step.
-  void DropUnbuiltScene(int scene);
   bool ChangeScene(bool fatal);
   void ReportBrokenScene(const std::string& name, const std::string& what);
   // One line on broken content met during play (names escaped, no line breaks).
   void ReportBroken(const std::string& text);
   // Instantiate's build: on broken content drops what it built, logs one line, null.
   GameObject* BuildTemplateInPlay(const Template* tmpl, GameObject* parent);
-  void BuildSceneForCheckUnguarded(const std::string& name);
-  void BuildCheckObjects(const std::string& name, const Json& doc);
-  GameObject* BuildTemplate(const Template* tmpl, GameObject* parent, int scene);
   void AwakeTree(GameObject* root);
   void DestroyNow(GameObject* obj);
   void EmitSceneEvent(const std::string& name);
@@ -195,8 +179,9 @@ class EngineWorld : public World {
   std::vector<Component*> snap_;
   std::vector<uint64_t> snapOwners_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
-  std::vector<std::string> checkProblems_;
-  BuildNesting nesting_;
+  // Half the visible width and height in world units (the reference screen until a frame
+  // has begun).
+  float viewHalfWidth_ = 960, viewHalfHeight_ = 540;
 };
 
 }  // namespace orv

@@ -27,6 +27,12 @@ void Transform::SetParent(GameObject* parent) {
   assert(!parent_ || std::count(parent_->transform.children_.begin(), parent_->transform.children_.end(), owner_) == 1);
 }
 
+Vec2 Transform::AnchorOffset() const {
+  // Objects no world has adopted yet sit where their numbers say.
+  if (!owner_->world_) return {0, 0};
+  return static_cast<const EngineWorld*>(owner_->world_)->AnchorOffset(anchor);
+}
+
 Transform::Affine Transform::WorldMatrix() const {
   float rad = localEulerAngles.z * kDegToRad;
   float cs = std::cos(rad), sn = std::sin(rad);
@@ -38,7 +44,7 @@ Transform::Affine Transform::WorldMatrix() const {
   local.e = localPosition.x;
   local.f = localPosition.y;
   if (!parent_) {
-    Vec2 offset = EngineWorld::AnchorOffset(anchor);
+    Vec2 offset = AnchorOffset();
     local.e += offset.x;
     local.f += offset.y;
     return local;
@@ -63,7 +69,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   if (!parent_) {
-    Vec2 offset = EngineWorld::AnchorOffset(anchor);
+    Vec2 offset = AnchorOffset();
     localPosition = {world.x - offset.x, world.y - offset.y, world.z};
     return;
   }

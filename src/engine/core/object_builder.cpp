@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_world.h"
 
 namespace orv {
 
@@ -26,9 +25,86 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 }  // namespace
 
-ObjectBuilder::ObjectBuilder(EngineWorld& world, Content& content, std::string file, int scene,
-                             bool isTemplate)
-    : world_(world), content_(content), file_(std::move(file)), scene_(scene), isTemplate_(isTemplate) {}
+DetachedTree::~DetachedTree() = default;
+
+std::vector<GameObject*> DetachedTree::objects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<std::string> DetachedTree::CheckAuthoredContent(World& world) {
+  std::vector<std::string> found;
+  for (auto& o : objects_) {
+    // Lent for the questions only: the world holds no record of the object.
+    o->world_ = &world;
+    for (auto& c : o->components_) {
+      std::vector<std::string> problems;
+      c->CheckAuthoredContent(problems);
+      for (auto& p : problems) found.push_back(o->name + ": " + p);
+    }
+    o->world_ = nullptr;
+  }
+  return found;
+}
+
+ObjectBuilder::ObjectBuilder(Content& content, std::string file, bool isTemplate, DetachedTree& tree,
+                             Nesting& nesting)
+    : content_(content), file_(std::move(file)), isTemplate_(isTemplate), tree_(tree), nesting_(nesting) {}
+
+DetachedTree ObjectBuilder::BuildScene(Content& content, const std::string& name, const Json& doc) {
+  DetachedTree tree;
+  Nesting nesting;
+  std::string file = content.Path("scenes/" + name + ".json");
+  try {
+    ObjectBuilder builder(content, file, /*isTemplate=*/false, tree, nesting);
+    builder.PushPath("objects");
+    const Json& objs = doc["objects"];
+    for (size_t i = 0; i < objs.size(); ++i) {
+      builder.PushPath(std::to_string(i));
+      tree.roots_.push_back(builder.Build(objs[i], nullptr));
+      builder.PopPath();
+    }
+    builder.PopPath();
+    builder.Finish();
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(file + ": " + e.what());
+  }
+  return tree;
+}
+
+DetachedTree ObjectBuilder::BuildTemplate(Content& content, const Template* tmpl) {
+  DetachedTree tree;
+  Nesting nesting;
+  tree.roots_.push_back(BuildCopy(content, tree, nesting, tmpl, nullptr));
+  return tree;
+}
+
+GameObject* ObjectBuilder::BuildCopy(Content& content, DetachedTree& tree, Nesting& nesting, const Template* tmpl,
+                                     GameObject* parent) {
+  std::string file = content.Path(tmpl->file);
+  ObjectBuilder builder(content, file, /*isTemplate=*/true, tree, nesting);
+  nesting.templates.push_back(tmpl);
+  struct Close {
+    std::vector<const Template*>& open;
+    ~Close() { open.pop_back(); }
+  } close{nesting.templates};
+  try {
+    GameObject* root = builder.Build(content.TemplateDoc(tmpl), parent);
+    builder.Finish();
+    return root;
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(file + ": " + e.what());
+  }
+}
+
+GameObject* ObjectBuilder::NewObject(const std::string& name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(name);
+  GameObject* raw = obj.get();
+  if (parent) raw->transform.SetParent(parent);
+  tree_.objects_.push_back(std::move(obj));
+  return raw;
+}
 
 std::string ObjectBuilder::JsonPath() const {
   std::string out;
@@ -54,14 +130,13 @@ void ObjectBuilder::Defer(std::function<void()> resolve) { deferred_.push_back({
 GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
   if (!obj.is_object()) Fail("expected an object, found " + ShortJson(obj));
   // Objects inside objects, template copies included, are bounded before we recurse.
-  EngineWorld::BuildNesting& nesting = world_.buildNesting();
-  if (nesting.objects >= kMaxObjectDepth)
+  if (nesting_.objects >= kMaxObjectDepth)
     Fail("objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
-  ++nesting.objects;
+  ++nesting_.objects;
   struct Leave {
     int& depth;
     ~Leave() { --depth; }
-  } leave{nesting.objects};
+  } leave{nesting_.objects};
   GameObject* go = nullptr;
   if (obj.contains("template")) {
     // A template copy placed here; its own references resolve inside the copy.
@@ -69,13 +144,13 @@ GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
     const Template* tmpl = ResolveTemplate(obj["template"].is_string() ? obj["template"].get<std::string>() : "");
     CheckInclusion(tmpl);
     PopPath();
-    go = world_.BuildTemplateForBuilder(tmpl, parent, scene_);
+    go = BuildCopy(content_, tree_, nesting_, tmpl, parent);
   } else {
     if (!obj.contains("name") || !obj["name"].is_string()) {
       PushPath("name");
       Fail("every object needs a name");
     }
-    go = world_.NewObjectForBuilder(obj["name"].get<std::string>(), parent, scene_);
+    go = NewObject(obj["name"].get<std::string>(), parent);
   }
   // A template's root is its first object even when the copy is built under a parent:
   // the template's own references start from it.
@@ -125,6 +200,7 @@ GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
       std::unique_ptr<Component> comp = type->make();
       Component* raw = comp.get();
       go->Attach(std::move(comp));
+      tree_.components_.push_back(raw);
       ReadFields(raw, type->fields, c, *this, {"type"});
       PopPath();
     }
@@ -149,7 +225,7 @@ std::string FileName(const Template* t) { return t->name + ".json"; }
 }  // namespace
 
 void ObjectBuilder::CheckInclusion(const Template* tmpl) {
-  const std::vector<const Template*>& open = world_.buildNesting().templates;
+  const std::vector<const Template*>& open = nesting_.templates;
   auto again = std::find(open.begin(), open.end(), tmpl);
   if (again == open.end() && open.size() < size_t(kMaxTemplateDepth)) return;
   // The chain of files that leads here, from the first copy of the repeated one.
