@@ -84,6 +84,8 @@ struct LanguageCase {
   int app;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.lang << " (app language " << c.app << ")"; }
+
 class WholeRunLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 // One run per language, so the runs go side by side under ctest.
