@@ -134,16 +134,16 @@ TEST(AnimationEvent, SoundHooksPlayOnTheSoundObjectAsItIsAtTheCall) {
     return ac;
   };
   arm("First");
-  AudioControllor* second_ = arm("Second");
+  AudioControllor* secondPlayer = arm("Second");
 
   ae->AdcObj = eng.world().Find("Second");
   EXPECT_TRUE(ae->OnAnimationEvent("SetSE", 0));
   EXPECT_TRUE(ae->OnAnimationEvent("SetBGMLoop", 0));
   EXPECT_EQ(oneShots("Second"), 1);
   EXPECT_EQ(oneShots("First"), 0);
-  EXPECT_EQ(second_->AudioS[0]->clip, &music);
-  EXPECT_TRUE(second_->AudioS[0]->loop);
-  EXPECT_EQ(ae->AdC, second_);
+  EXPECT_EQ(secondPlayer->AudioS[0]->clip, &music);
+  EXPECT_TRUE(secondPlayer->AudioS[0]->loop);
+  EXPECT_EQ(ae->AdC, secondPlayer);
 
   ae->AdcObj = eng.world().Find("Bare");
   ae->SetSE(0);  // no player there yet: nothing plays anywhere
