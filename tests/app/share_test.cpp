@@ -253,11 +253,14 @@ TEST(ShareControllor, AtEitherEndOfABattleOnlyTheShareButtonShares) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(share->PanelOpen());
-    auto* panel = b.world().Find("SharePanel(Clone)")->GetComponent<SharePanel>();
-    for (GameObject* own : {panel->CopyButton, panel->FolderButton}) hold(own->transform.position());
+    WeakObject panelObject(b.world().Find("SharePanel(Clone)"));
+    for (GameObject* SharePanel::*own : {&SharePanel::CopyButton, &SharePanel::FolderButton}) {
+      ASSERT_TRUE(panelObject) << "a new share took the panel away";
+      hold((panelObject.get()->GetComponent<SharePanel>()->*own)->transform.position());
+      ASSERT_EQ(b.Events("screenshot").size(), 1u);
+      ASSERT_EQ(b.Events("share").size(), 1u);
+    }
     EXPECT_TRUE(share->PanelOpen());
-    EXPECT_EQ(b.Events("screenshot").size(), 1u);
-    EXPECT_EQ(b.Events("share").size(), 1u);
     EXPECT_EQ(b.Events("clipboard").size(), 1u);  // the panel's button did its own job
   }
 }
