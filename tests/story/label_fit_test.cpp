@@ -1,6 +1,7 @@
 // Every interface label that takes its text and face from the language (title, panels,
 // battle HUD, continue and tea-break buttons, staff roll) fits its box in every
-// language: a one-line label is no wider than its box, a wrapping one no taller.
+// language: a one-line label is no wider than its box, a wrapping one no taller. The
+// language is the run's app language, whatever the device speaks.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,5 +1,5 @@
 // The text machine of the story scenes, driven frame by frame in "DemoMain" (stage 1,
-// English): typing pace, whole characters, commands, pauses, fast-forward, indents,
+// English): typing pace, whole characters, commands, pauses, fast-forward, wrapping, indents,
 // script switches, errors and the buffer limits.
 #include <gtest/gtest.h>
 
