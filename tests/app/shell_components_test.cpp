@@ -4,6 +4,7 @@
 
 #include "services/animation_event.h"
 #include "services/audio_controllor.h"
+#include "services/fade_controllor.h"
 #include "services/fade_sc.h"
 #include "services/loading_scene.h"
 #include "services/particl_controllor.h"
@@ -103,6 +104,58 @@ TEST(AnimationEvent, WithoutASoundObjectItSaysSoOnceAndIgnoresHooks) {
   for (auto& l : eng.trace)
     if (l["event"] == "log" && l["text"] == "AudioContollor\u3000Missing") ++missing;
   EXPECT_EQ(missing, 1);
+}
+
+// The sound hooks ask `AdcObj` for its player at every call, so a player pointed at or
+// given a sound player after the hooks started is the one heard.
+TEST(AnimationEvent, SoundHooksPlayOnTheSoundObjectAsItIsAtTheCall) {
+  nlohmann::json first = AudioObject(), second = AudioObject(), bare = AudioObject();
+  first["name"] = "First";
+  second["name"] = "Second";
+  bare["name"] = "Bare";
+  bare["components"].erase(4);  // its sound player comes later
+  ScratchContent content;
+  content.Scene("S", {Camera(), first, second, bare, {{"name", "Actor"}, {"components", {{{"type", "AnimationEvent"}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  auto* ae = eng.world().Find("Actor")->GetComponent<AnimationEvent>();
+  ae->AdcObj = eng.world().Find("First");
+  eng.Step();  // the hooks start with the first object's player
+  AudioClip effect = Clip("effect"), music = Clip("music");
+  auto oneShots = [&](const char* name) {
+    int n = 0;
+    for (auto* s : eng.world().Find(name)->GetComponents<AudioSource>()) n += s->oneShots;
+    return n;
+  };
+  auto arm = [&](const char* name) {
+    auto* ac = eng.world().Find(name)->GetComponent<AudioControllor>();
+    ac->SE_Clip = {&effect};
+    ac->BGM_Clip = {&music};
+    return ac;
+  };
+  arm("First");
+  AudioControllor* secondPlayer = arm("Second");
+
+  ae->AdcObj = eng.world().Find("Second");
+  EXPECT_TRUE(ae->OnAnimationEvent("SetSE", 0));
+  EXPECT_TRUE(ae->OnAnimationEvent("SetBGMLoop", 0));
+  EXPECT_EQ(oneShots("Second"), 1);
+  EXPECT_EQ(oneShots("First"), 0);
+  EXPECT_EQ(secondPlayer->AudioS[0]->clip, &music);
+  EXPECT_TRUE(secondPlayer->AudioS[0]->loop);
+  EXPECT_EQ(ae->AdC, secondPlayer);
+
+  ae->AdcObj = eng.world().Find("Bare");
+  ae->SetSE(0);  // no player there yet: nothing plays anywhere
+  EXPECT_EQ(oneShots("First") + oneShots("Second") + oneShots("Bare"), 1);
+  eng.world().Find("Bare")->AddComponent<AudioControllor>();
+  arm("Bare");
+  ae->SetBGMNoLoop(0);
+  ae->SetSE(0);
+  EXPECT_EQ(oneShots("Bare"), 1);
+  auto* bareMusic = eng.world().Find("Bare")->GetComponents<AudioSource>()[0];
+  EXPECT_EQ(bareMusic->clip, &music);
+  EXPECT_FALSE(bareMusic->loop);
 }
 
 TEST(LoadingScene, PercentLabelShowsWholePercentsAndSkipsRepeats) {
@@ -226,6 +279,39 @@ TEST(FadeSc, IsRemovedAfterSixTenthsOfASecondAtAnyFrameRate) {
       ++frames;
     }
     EXPECT_EQ(frames, fps * 6 / 10) << fps;
+  }
+}
+
+// A one-second fade at sixteen frames a second: at four times its speed each frame is a
+// quarter of it, in steps a float holds exactly.
+TEST(FadeControllor, PlaysAtFourTimesItsSpeedAndEndsOnlyPastItsLastFrame) {
+  ScratchContent content;
+  content.Write("anim/clips/reveal.json", R"({"length": 1.0})");
+  content.Write("anim/clips/cover.json", R"({"length": 1.0})");
+  content.Write("anim/fade.json",
+                R"({"default": "reveal", "states": [{"name": "reveal", "clip": "reveal"}, {"name": "cover", "clip": "cover"}]})");
+  content.Scene("S", {Camera(),
+                      {{"name", "Rate"}, {"components", {{{"type", "FrameRateSetting"}, {"FrameRateCount", 16}}}}},
+                      {{"name", "FadeScreen"},
+                       {"components",
+                        {{{"type", "Animator"}, {"controller", "fade"}, {"speed", 0}},
+                         {{"type", "FadeControllor"}, {"aclip", {"reveal", "cover"}}}}}}});
+  TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  auto* fade = eng.world().Find("FadeScreen")->GetComponent<FadeControllor>();
+  for (int code : {1, 0}) {
+    SCOPED_TRACE(code);
+    fade->SetFade(code);
+    struct Frame {
+      float normalized;
+      bool ended;
+    } frames[] = {{0.25f, false}, {0.5f, false}, {0.75f, false}, {1.f, false}, {1.25f, true}, {1.5f, true}};
+    for (const Frame& f : frames) {
+      eng.Step();
+      EXPECT_EQ(fade->ani->GetCurrentAnimatorStateInfo(0).normalizedTime, f.normalized);
+      EXPECT_EQ(fade->GetFadeEnd(), f.ended) << "at " << f.normalized;
+    }
   }
 }
 

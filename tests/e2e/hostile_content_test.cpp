@@ -129,6 +129,9 @@ struct Hostile {
   bool bootFails = true;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
 const Hostile kCases[] = {
     {"TemplateCycle",
      [](HostileCopy& c) {
@@ -349,6 +352,8 @@ struct InPlayCase {
   std::vector<std::string> scenes;  // up to the title's return
 };
 
+void PrintTo(const InPlayCase& c, std::ostream* os) { *os << c.name << " (" << c.file << ")"; }
+
 class HostileContentInPlayCases : public ::testing::TestWithParam<InPlayCase> {};
 
 TEST_P(HostileContentInPlayCases, OneLineAndATapLeadsBackToTheTitle) {
@@ -379,7 +384,7 @@ TEST_P(HostileContentInPlayCases, OneLineAndATapLeadsBackToTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , HostileContentInPlayCases,
+    InPlay, HostileContentInPlayCases,
     ::testing::Values(
         // The story fades out towards the loading screen.
         InPlayCase{"FromAStory", "scenes/Loading.json", "scene \"Loading\" not loaded: ",

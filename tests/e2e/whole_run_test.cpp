@@ -18,6 +18,25 @@ std::ostream& operator<<(std::ostream& os, const SceneState& s) {
   return os << s.name << "(stage " << s.stage << ", demo " << s.demo << ")";
 }
 
+// The analytics lines of a run, in order, as "kind level".
+std::vector<std::string> AnalyticsLines(const GameRun& run) {
+  std::vector<std::string> out;
+  for (auto& l : run.trace)
+    if (l["event"] == "analytics") out.push_back(l["kind"].get<std::string>() + " " + std::to_string(l["level"].get<int>()));
+  return out;
+}
+
+// Each battle of a run won straight through reports its start and its completion with the
+// stage it is (0-4), whatever the story scenes around it do to the stage count.
+std::vector<std::string> WonStages(int from, int to) {
+  std::vector<std::string> out;
+  for (int stage = from; stage <= to; ++stage) {
+    out.push_back("level_start " + std::to_string(stage));
+    out.push_back("level_complete " + std::to_string(stage));
+  }
+  return out;
+}
+
 std::vector<SceneState> SceneStates(const GameRun& run) {
   std::vector<SceneState> out;
   for (auto& l : run.trace)
@@ -53,6 +72,7 @@ TEST(WholeRun, AutoplayWinsEveryStageAndComesBackToTheBoot) {
     if (l["event"] == "analytics") (l["kind"] == "level_start" ? starts : completes) += 1;
   EXPECT_EQ(starts, 5);
   EXPECT_EQ(completes, 5);
+  EXPECT_EQ(AnalyticsLines(run), WonStages(0, 4));
 }
 
 TEST(WholeRun, ALostStageIsFoughtAgainFromTheContinueScreenAndTheGameGoesOn) {
@@ -67,6 +87,10 @@ TEST(WholeRun, ALostStageIsFoughtAgainFromTheContinueScreenAndTheGameGoesOn) {
   for (auto& l : run.trace)
     if (l["event"] == "analytics" && l["kind"] == "level_fail") failed = l["level"] == 1;
   EXPECT_TRUE(failed);
+  std::vector<std::string> reported = WonStages(0, 0);
+  reported.insert(reported.end(), {"level_start 1", "level_fail 1"});
+  for (const std::string& line : WonStages(1, 4)) reported.push_back(line);
+  EXPECT_EQ(AnalyticsLines(run), reported);
 }
 
 TEST(WholeRun, GivingUpOnTheContinueScreenReturnsToTheBoot) {
@@ -77,12 +101,15 @@ TEST(WholeRun, GivingUpOnTheContinueScreenReturnsToTheBoot) {
                                   {"Loading", 0, 0},    {"GameMainS1", 0, 0},       {"DemoMainContinue", 0, 2},
                                   {"StartUp", 0, 0}};
   EXPECT_EQ(SceneStates(run), want);
+  EXPECT_EQ(AnalyticsLines(run), (std::vector<std::string>{"level_start 0", "level_fail 0"}));
 }
 
 struct LanguageCase {
   const char* lang;
   int app;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.lang << " (app language " << c.app << ")"; }
 
 class WholeRunLanguage : public ::testing::TestWithParam<LanguageCase> {};
 

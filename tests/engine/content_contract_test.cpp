@@ -35,6 +35,11 @@ struct Case {
   std::vector<std::string> reported;   // all in the report (empty = the check passes)
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name << " (" << (c.scene ? "scene " : "template ") << c.file << ", " << c.component << ")";
+}
+
 class ContentContract : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ContentContract, ReportsWhatTheCodeNamesAndTheContentLacks) {

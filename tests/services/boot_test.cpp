@@ -133,6 +133,35 @@ TEST(Boot, GlobalStateStartsAtZeros) {
   EXPECT_NE(pv.AppLanguage, 6);
 }
 
+// The boot scene's switch is the only source of the battle's debug texts: each boot
+// copies it, so a run booted again without it shows none.
+TEST(Boot, DebugTextModeIsCopiedIntoTheGlobalStateAtEveryBoot) {
+  struct Case {
+    bool debugMode, debugTextMode;
+  } cases[] = {{false, true}, {true, false}, {true, true}, {false, false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(testing::Message() << "DebugMode " << c.debugMode << ", DebugTextMode " << c.debugTextMode);
+    TestEngine eng(test::GameContentDir(), Options());
+    bool textMode = c.debugTextMode;
+    eng.world().beforeSceneAwake = [&](const std::string& scene, const std::vector<GameObject*>& roots) {
+      if (scene != "StartUp") return;
+      for (GameObject* r : roots)
+        if (auto* s = r->GetComponentInChildren<StartUp>()) {
+          s->DebugMode = c.debugMode;
+          s->DebugTextMode = textMode;
+        }
+    };
+    eng.Boot("StartUp");
+    eng.Step();
+    EXPECT_EQ(State().DebugTextOn, c.debugTextMode);
+    // Booted again with the switch the other way, the state follows it.
+    textMode = !c.debugTextMode;
+    eng.world().LoadScene("StartUp");
+    eng.Step(2);
+    EXPECT_EQ(State().DebugTextOn, !c.debugTextMode);
+  }
+}
+
 // ---- debug start menu ----
 
 class DebugMenu : public ::testing::Test {

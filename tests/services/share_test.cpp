@@ -12,7 +12,10 @@
 
 #include <unistd.h>
 
+#include "battle/battle_fixture.h"
+#include "battle/battle_main.h"
 #include "battle_view/hud_fixture.h"
+#include "battle_view/ui_contollor.h"
 #include "services/share_controllor.h"
 #include "services/share_panel.h"
 #include "texts/script_data.h"
@@ -222,6 +225,44 @@ TEST(SharePanel, CopiesTheTextSavesThePictureAndNamesItsFolder) {
   EXPECT_EQ(last("save_picture")["file"], "");
   EXPECT_EQ(panel->Status->text, "Impossible d’enregistrer l’image.");
   EXPECT_TRUE(s.share->PanelOpen());
+}
+
+// At either end of a battle the share button shares, once; the share panel's own buttons
+// are the panel's: pressing them (each is selected as it is pressed) starts no new share.
+TEST(ShareControllor, AtEitherEndOfABattleOnlyTheShareButtonShares) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    test::Battle b;
+    ASSERT_TRUE(b.ToPlayerTurn());
+    BattleMain& bm = *b.bm;
+    bm.StageStatus = won ? STAGE_STATUS::PLAYER_WIN : STAGE_STATUS::PLAYER_LOSE;
+    b.eng->Step();
+    ASSERT_EQ(bm.StageStatus, won ? STAGE_STATUS::GAME_ENDWAIT_WIN : STAGE_STATUS::GAME_ENDWAIT_LOSE);
+    GameObject* button = bm.UIc->TweetButton;
+    ASSERT_TRUE(button->activeInHierarchy());
+    auto hold = [&](Vec3 at) {
+      b.Frame(false, at);
+      for (int i = 0; i < 4; ++i) b.Frame(true, at);
+      b.Frame(false, at);
+    };
+    hold(button->transform.position());
+    EXPECT_FALSE(button->activeInHierarchy());
+    auto* share = bm.GetComponent<ShareControllor>();
+    for (int i = 0; i < 2000 && share->Waiting(); ++i) {
+      b.eng->Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(share->PanelOpen());
+    WeakObject panelObject(b.world().Find("SharePanel(Clone)"));
+    for (GameObject* SharePanel::*own : {&SharePanel::CopyButton, &SharePanel::FolderButton}) {
+      ASSERT_TRUE(panelObject) << "a new share took the panel away";
+      hold((panelObject.get()->GetComponent<SharePanel>()->*own)->transform.position());
+      ASSERT_EQ(b.Events("screenshot").size(), 1u);
+      ASSERT_EQ(b.Events("share").size(), 1u);
+    }
+    EXPECT_TRUE(share->PanelOpen());
+    EXPECT_EQ(b.Events("clipboard").size(), 1u);  // the panel's button did its own job
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The text machine of the story scenes, driven frame by frame in "DemoMain" (stage 1,
-// English): typing pace, whole characters, commands, pauses, fast-forward, indents,
+// English): typing pace, whole characters, commands, pauses, fast-forward, wrapping, indents,
 // script switches, errors and the buffer limits.
 #include <gtest/gtest.h>
 
@@ -191,6 +191,61 @@ TEST_F(ScriptPlayer, IndentTagsGoBeforeTheRightNewlines) {
   EXPECT_GT(dm().IndentPer, 0);
   EXPECT_EQ(Shown(), std::string("Host \xE2\x80\x9CWe start now.<line-indent=") + width +
                          ">\nAre you ready?\nSet?\xE2\x80\x9D</line-indent>\nShe nodded.\nTwice.");
+}
+
+// A line breaks by itself after the character that took it past the box's width less the
+// margin, and under a hanging indent less the indent too; typed or fast-forwarded alike.
+TEST_F(ScriptPlayer, LinesWrapAfterTheCharacterThatCrossesTheWidthLessMarginAndIndent) {
+  const std::string name = "Host \xE2\x80\x9C";
+  const std::string xs(120, 'x');
+  struct Case {
+    const char* what;
+    std::string body;
+    bool fastForward;
+  } cases[] = {
+      {"typed", "@SP[1]" + xs + "@ED", false},
+      {"fast-forwarded", "@SP[1]" + xs + "@ED", true},
+      {"typed under an indent", "@SP[1]" + name + "@TB" + xs + "@ED", false},
+      {"fast-forwarded under an indent", "@SP[1]" + name + "@TB" + xs + "@ED", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play(c.body);
+    dm().TextWidthSize = DemoScript::kWrapMargin + 300;
+    rig.eng.Step();
+    if (c.fastForward) rig.PressNothing();
+    StepUntilQuiet();
+    ASSERT_FALSE(dm().ScriptOn);
+    // The page without its indent tags, one entry a line.
+    std::string page = Shown();
+    const size_t open = page.find("<line-indent=");
+    if (open != std::string::npos) page.erase(open, page.find('>', open) + 1 - open);
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+      const size_t nl = page.find('\n', at);
+      lines.push_back(page.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+      if (nl == std::string::npos) break;
+      at = nl + 1;
+    }
+    auto width = [&](const std::string& text) {
+      dm().TextBase2->text = text;
+      return dm().TextBase2->preferredWidth();
+    };
+    const bool indented = open != std::string::npos;
+    EXPECT_EQ(indented, c.body.find("@TB") != std::string::npos);
+    const float indent = indented ? width(name) : 0.f;
+    EXPECT_EQ(dm().IndentPer, indent);
+    ASSERT_GE(lines.size(), 3u) << page;
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      joined += lines[i];
+      if (i + 1 == lines.size()) break;  // the last line is what was left
+      const float limit = 300 - indent;
+      EXPECT_GT(width(lines[i]), limit) << "line " << i << ": " << lines[i];
+      EXPECT_LE(width(lines[i].substr(0, lines[i].size() - 1)), limit) << "line " << i << ": " << lines[i];
+    }
+    EXPECT_EQ(joined, (indented ? name : "") + xs);
+  }
 }
 
 TEST_F(ScriptPlayer, ASecondIndentStartIsIgnoredUntilTheNextScript) {
