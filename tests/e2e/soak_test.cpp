@@ -13,7 +13,7 @@
 
 #include "app/start_up.h"
 #include "engine/core/content.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 #include "platform/ui.h"
 #include "support/heap_usage.h"
 #include "support/test_world.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "engine/headless/headless_video.h"
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 #include "support/scoped_env.h"
 #include "engine/sdl/desktop_services.h"
 

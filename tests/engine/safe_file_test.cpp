@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 #include "support/file_text.h"
 
 namespace orv {

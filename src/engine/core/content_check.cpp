@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 #include "engine/sdl/picture_check.h"
 #include "platform/fields.h"
 

@@ -17,7 +17,7 @@
 #include "engine/headless/null_audio.h"
 #include "engine/sdl/desktop_services.h"
 #include "engine/sdl/mixer_audio.h"
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 #include "engine/sdl/sdl_window.h"
 
 namespace orv {

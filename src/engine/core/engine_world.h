@@ -14,6 +14,8 @@
 
 namespace orv {
 
+class DrawListBuilder;
+
 class EngineWorld : public World {
  public:
   EngineWorld(Content& content, VideoBackend& video, AudioBackend& audio, Services& services,
@@ -62,6 +64,8 @@ class EngineWorld : public World {
   void FlushDestroys();                                            // 7.
   bool ApplySceneChange();                                         // 8. true when a scene loaded
   void BuildDrawList(DrawList& out);                               // 9.
+  // What BuildDrawList keeps between frames (null before the first).
+  const DrawListBuilder* drawListBuilder() const { return drawList_.get(); }
 
   // Loads the first scene at once (before the first frame); broken content throws
   // ContentError. Later scene changes that meet broken content log one line and keep
@@ -197,6 +201,7 @@ class EngineWorld : public World {
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   std::vector<std::string> checkProblems_;
   BuildNesting nesting_;
+  std::unique_ptr<DrawListBuilder> drawList_;
 };
 
 }  // namespace orv

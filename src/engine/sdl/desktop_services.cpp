@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 
 #include "engine/sdl/desktop_programs.h"
 #include "engine/sdl/safe_save.h"

@@ -1,11 +1,11 @@
-#include "engine/sdl/screenshot_writer.h"
+#include "engine/raster/screenshot_writer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
 
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/safe_file.h"
+#include "engine/core/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
