@@ -92,9 +92,14 @@ TEST_F(DrawListTest, LayoutsAreKeptOnlyForLabelsDrawnLastFrame) {
   c->GetComponent<Text>()->wrap = true;
   DrawList list = Frame();
   EXPECT_EQ(Layouts(), 1u) << "the destroyed label's layout is gone";
-  EXPECT_EQ(Texts(list), std::vector<std::string>{"first"});
+  std::vector<std::string> lines = Texts(list);
+  EXPECT_GT(lines.size(), 1u) << "wrapped at its own width";
+  std::string joined;
+  for (const std::string& line : lines) joined += line;
+  EXPECT_EQ(joined, "first");
 
   b->SetActive(true);
+  c->GetComponent<Text>()->wrap = false;
   c->GetComponent<Text>()->text = "changed";
   EXPECT_EQ(Texts(Frame()), (std::vector<std::string>{"second", "changed"}));
   EXPECT_EQ(Layouts(), 2u);

@@ -52,7 +52,7 @@ TwoShots ShootBoth(const std::string& contentRoot, const DrawList& list, int w, 
 }
 
 // Every pixel of two PNGs the same; otherwise how many differ and where the first is.
-testing::AssertionResult SamePixels(const fs::path& a, const fs::path& b) {
+testing::AssertionResult PixelsMatch(const fs::path& a, const fs::path& b) {
   SDL_Surface* rawA = IMG_Load(a.c_str());
   SDL_Surface* rawB = IMG_Load(b.c_str());
   SDL_Surface* pa = rawA ? SDL_ConvertSurfaceFormat(rawA, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -79,7 +79,7 @@ testing::AssertionResult SamePixels(const fs::path& a, const fs::path& b) {
   return result;
 }
 
-class SamePixels : public ::testing::Test {
+class SameFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("orvelle_same_pixels_" + std::to_string(::getpid()) + "_" +
@@ -91,7 +91,7 @@ class SamePixels : public ::testing::Test {
 };
 
 // Frames of the game itself: the title (art, text, the logo's fade) and a battle.
-TEST_F(SamePixels, GameFramesHeadlessAndInAWindow) {
+TEST_F(SameFrame, GameFramesAreTheSamePixelsHeadlessAndInAWindow) {
   struct Moment {
     const char* what;
     const char* scene;  // "" for the boot's own route
@@ -111,13 +111,13 @@ TEST_F(SamePixels, GameFramesHeadlessAndInAWindow) {
     ASSERT_GT(list.items.size(), 3u) << m.what;
     const int w = eng.world().screen().width(), h = eng.world().screen().height();
     TwoShots shots = ShootBoth(test::GameContentDir(), list, w, h, dir_ / m.what);
-    EXPECT_TRUE(SamePixels(shots.headless, shots.window)) << m.what;
+    EXPECT_TRUE(PixelsMatch(shots.headless, shots.window)) << m.what;
   }
 }
 
 // What the game's content may not show: missing art, see-through quads, rotated and
 // flipped pictures, bare triangles, text, the monochrome pass.
-TEST_F(SamePixels, EdgeCasesHeadlessAndInAWindow) {
+TEST_F(SameFrame, EdgeCasesAreTheSamePixelsHeadlessAndInAWindow) {
   std::ofstream(dir_ / "green.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
                                        "<rect width='32' height='64' fill='#00ff00'/>"
                                        "<rect x='32' width='32' height='64' fill='#0000ff' opacity='0.5'/></svg>";
@@ -157,8 +157,8 @@ TEST_F(SamePixels, EdgeCasesHeadlessAndInAWindow) {
   for (bool monochrome : {false, true}) {
     list.monochrome = monochrome;
     fs::path dir = dir_ / (monochrome ? "grey" : "colour");
-    TwoShots shots = ShootBoth(dir_.string(), list, 320, 180, dir);
-    EXPECT_TRUE(SamePixels(shots.headless, shots.window)) << (monochrome ? "monochrome" : "colour");
+    TwoShots shots = ShootBoth(dir_.string(), list, 640, 360, dir);
+    EXPECT_TRUE(PixelsMatch(shots.headless, shots.window)) << (monochrome ? "monochrome" : "colour");
   }
 }
 
