@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object_builder.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 #include "engine/sdl/picture_check.h"
 #include "platform/fields.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/assets.h"
@@ -22,25 +23,36 @@ struct DrawVertex {
   Vec2 uv;
 };
 
-struct DrawItem {
-  enum class Kind { Sprite, Triangles, Text };
-  Kind kind = Kind::Sprite;
-  // Sprite: the SVG (or "" for a flat colour) rasterised at rasterW x rasterH pixels (the
-  // sprite's nominal size at this screen's scale), drawn into the four corners
-  // quad[0..3] = top-left, top-right, bottom-right, bottom-left.
+// A sprite: the SVG (or "" for a flat colour) rasterised at rasterW x rasterH pixels (the
+// sprite's nominal size at this screen's scale), drawn into the four corners
+// quad[0..3] = top-left, top-right, bottom-right, bottom-left.
+struct SpriteItem {
   std::string image;
   int rasterW = 0, rasterH = 0;
   Vec2 quad[4];
   bool axisAligned = false;  // quad is an unrotated rectangle: a plain copy will do
   Color color;
-  // Triangles: vertices and indices (optionally textured by `image`).
+};
+
+// Triangles with per-vertex colours, optionally textured by `image` (at rasterW x
+// rasterH pixels; 0 x 0 is the file's own size). No indices: three vertices at a time.
+struct TrianglesItem {
+  std::string image;
+  int rasterW = 0, rasterH = 0;
   std::vector<DrawVertex> vertices;
   std::vector<int> indices;
-  // Text: one line of shaped text, top-left at `quad[0]`, `pixelSize` high.
+};
+
+// One line of shaped text, top-left at `position`, `pixelSize` high.
+struct TextItem {
   const FontAsset* font = nullptr;
   float pixelSize = 0;
   std::string text;
+  Vec2 position;
+  Color color;
 };
+
+using DrawItem = std::variant<SpriteItem, TrianglesItem, TextItem>;
 
 struct DrawList {
   Color clear{0, 0, 0, 1};

@@ -156,10 +156,10 @@ TEST(ScoreDraw, TheWindowShowsOneGlyph) {
   DrawList list;
   static_cast<EngineWorld&>(s.w.world()).BuildDrawList(list);
   std::vector<std::string> glyphs;
-  for (const DrawItem& it : list.items)
-    if (it.kind == DrawItem::Kind::Text && it.pixelSize > 0 &&
-        (it.text.find("\xEF\xBC") != std::string::npos))  // full-width digits
-      glyphs.push_back(it.text);
+  for (const DrawItem& item : list.items)
+    if (const auto* it = std::get_if<TextItem>(&item);
+        it && it->pixelSize > 0 && it->text.find("\xEF\xBC") != std::string::npos)  // full-width digits
+      glyphs.push_back(it->text);
   EXPECT_EQ(glyphs, (std::vector<std::string>{"３", "０", "７", "０"}));
 }
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/content.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 #include "platform/ui.h"
 #include "services/start_up.h"
 #include "support/heap_usage.h"

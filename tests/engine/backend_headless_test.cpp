@@ -40,9 +40,8 @@ class Png {
   SDL_Surface* s_ = nullptr;
 };
 
-DrawItem Quad(float x0, float y0, float x1, float y1, Color c, std::string image = "") {
-  DrawItem it;
-  it.kind = DrawItem::Kind::Sprite;
+SpriteItem Quad(float x0, float y0, float x1, float y1, Color c, std::string image = "") {
+  SpriteItem it;
   it.image = std::move(image);
   it.rasterW = int(x1 - x0);
   it.rasterH = int(y1 - y0);
@@ -72,21 +71,19 @@ class BackendHeadless : public ::testing::Test {
     list.items.push_back(Quad(10, 10, 60, 60, {1, 0, 0, 1}));                    // flat colour
     list.items.push_back(Quad(100, 10, 160, 70, {1, 1, 1, 1}, "green.svg"));      // SVG, plain copy
     list.items.push_back(Quad(200, 10, 250, 60, {1, 1, 1, 1}, "no/such.svg"));    // missing art
-    DrawItem tinted = Quad(100, 120, 160, 170, {1, 1, 1, 1}, "green.svg");        // SVG, triangles
+    SpriteItem tinted = Quad(100, 120, 160, 170, {1, 1, 1, 1}, "green.svg");        // SVG, triangles
     tinted.axisAligned = false;
     tinted.color = {1, 1, 1, 0.5f};
     list.items.push_back(tinted);
-    DrawItem tri;
-    tri.kind = DrawItem::Kind::Triangles;
+    TrianglesItem tri;
     tri.vertices = {{{260, 100}, {0, 0, 1, 1}, {}}, {{310, 100}, {0, 0, 1, 1}, {}}, {{260, 150}, {0, 0, 1, 1}, {}}};
     tri.indices = {0, 1, 2};
     list.items.push_back(tri);
-    DrawItem text;
-    text.kind = DrawItem::Kind::Text;
+    TextItem text;
     text.font = &font_;
     text.pixelSize = 32;
     text.text = "Orvelle あいう";
-    text.quad[0] = {10, 80};
+    text.position = {10, 80};
     text.color = {1, 1, 1, 1};
     list.items.push_back(text);
     return list;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 
 namespace orv {
 namespace {

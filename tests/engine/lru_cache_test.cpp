@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/sdl/lru_cache.h"
+#include "engine/raster/lru_cache.h"
 
 namespace orv {
 namespace {

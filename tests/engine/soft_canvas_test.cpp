@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/backend.h"
-#include "engine/sdl/soft_canvas.h"
+#include "engine/raster/soft_canvas.h"
 
 namespace orv {
 namespace {

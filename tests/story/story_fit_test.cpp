@@ -114,21 +114,22 @@ class Typist {
   void CheckMargin(DemoScript& dm) {
     DrawList list;
     static_cast<EngineWorld&>(rig_.world()).BuildDrawList(list);
-    const DrawItem* window = nullptr;
-    for (const DrawItem& it : list.items)
-      if (it.kind == DrawItem::Kind::Sprite && it.image == "art/story/ui_window.svg") window = &it;
+    const SpriteItem* window = nullptr;
+    for (const DrawItem& item : list.items)
+      if (const auto* it = std::get_if<SpriteItem>(&item); it && it->image == "art/story/ui_window.svg") window = it;
     ASSERT_NE(window, nullptr) << where(dm) << ": no story window drawn";
     // The box's lines: the page's font, starting inside the window.
     float lowest = -1e9f;
-    const DrawItem* lowestLine = nullptr;
-    for (const DrawItem& it : list.items) {
-      if (it.kind != DrawItem::Kind::Text || it.font != dm.TextBase->font) continue;
-      if (it.quad[0].x < window->quad[0].x || it.quad[0].x > window->quad[1].x) continue;
-      if (it.quad[0].y < window->quad[0].y || it.quad[0].y > window->quad[3].y) continue;
-      float bottom = it.quad[0].y + rig_.world().textMetrics().LineHeight(it.font, it.pixelSize);
+    const TextItem* lowestLine = nullptr;
+    for (const DrawItem& item : list.items) {
+      const auto* it = std::get_if<TextItem>(&item);
+      if (!it || it->font != dm.TextBase->font) continue;
+      if (it->position.x < window->quad[0].x || it->position.x > window->quad[1].x) continue;
+      if (it->position.y < window->quad[0].y || it->position.y > window->quad[3].y) continue;
+      float bottom = it->position.y + rig_.world().textMetrics().LineHeight(it->font, it->pixelSize);
       if (bottom > lowest) {
         lowest = bottom;
-        lowestLine = &it;
+        lowestLine = it;
       }
     }
     if (!lowestLine) return;  // an empty page

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/draw_list_builder.h"
 #include "engine/core/object_builder.h"
 #include "platform/animator.h"
 #include "platform/render.h"

@@ -15,6 +15,8 @@
 
 namespace orv {
 
+class DrawListBuilder;
+
 class EngineWorld : public World {
  public:
   EngineWorld(Content& content, VideoBackend& video, AudioBackend& audio, Services& services,
@@ -63,6 +65,8 @@ class EngineWorld : public World {
   void FlushDestroys();                                            // 7.
   bool ApplySceneChange();                                         // 8. true when a scene loaded
   void BuildDrawList(DrawList& out);                               // 9.
+  // What BuildDrawList keeps between frames (null before the first).
+  const DrawListBuilder* drawListBuilder() const { return drawList_.get(); }
 
   // Loads the first scene at once (before the first frame); broken content throws
   // ContentError. Later scene changes that meet broken content log one line and keep
@@ -182,6 +186,7 @@ class EngineWorld : public World {
   // Half the visible width and height in world units (the reference screen until a frame
   // has begun).
   float viewHalfWidth_ = 960, viewHalfHeight_ = 540;
+  std::unique_ptr<DrawListBuilder> drawList_;
 };
 
 }  // namespace orv

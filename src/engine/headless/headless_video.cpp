@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "engine/core/safe_file.h"
+#include "engine/raster/compositor.h"
 #include "engine/raster/screenshot_writer.h"
-#include "engine/sdl/sdl_renderer.h"
 
 namespace orv {
 namespace {
@@ -24,7 +25,7 @@ class HeadlessVideoImpl : public HeadlessVideo {
     Release();
   }
 
-  // A run draws only the frames it photographs. The renderer and its rasterised art are
+  // A run draws only the frames it photographs. The frame and its rasterised art are
   // kept while pictures follow each other, and let go once they stop (up to ~130 MB).
   void PollEvents(PointerFrame&, WindowEvents&) override {
     if (drawer_ && ++framesSinceShot_ > kKeepRendererFrames) Release();
@@ -81,26 +82,19 @@ class HeadlessVideoImpl : public HeadlessVideo {
  private:
   // Made on the first frame that must be drawn, and again after a size change.
   bool EnsureTarget() {
-    if (surface_ && surface_->w == w_ && surface_->h == h_) return true;
+    if (drawer_ && drawW_ == w_ && drawH_ == h_) return true;
     Release();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-      std::fprintf(stderr, "orvelle: cannot make a %dx%d software renderer: %s\n", w_, h_, SDL_GetError());
-      Release();
+    try {
+      drawer_ = MakeCompositorDrawer(contentRoot_, w_, h_);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "orvelle: cannot make a %dx%d frame: out of memory\n", w_, h_);
       return false;
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, contentRoot_);
+    drawW_ = w_, drawH_ = h_;
     return true;
   }
 
-  void Release() {
-    drawer_.reset();  // its textures belong to the renderer
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    renderer_ = nullptr;
-    surface_ = nullptr;
-  }
+  void Release() { drawer_.reset(); }
 
   static constexpr int kKeepRendererFrames = 600;
 
@@ -110,9 +104,8 @@ class HeadlessVideoImpl : public HeadlessVideo {
   std::vector<std::pair<std::string, ScreenshotFor>> pending_;
   int unreadShots_ = 0;
   std::string clipboard_;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlRenderer> drawer_;
+  int drawW_ = 0, drawH_ = 0;  // the size drawer_ was made for
+  std::unique_ptr<FrameDrawer> drawer_;
   ScreenshotWriter writer_;
 };
 

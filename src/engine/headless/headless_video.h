@@ -1,7 +1,8 @@
 #pragma once
 // The video backend for tests and automation (--headless): no window and no display, so
 // a run is the same on a build server as on a desk. It draws only frames that must be
-// saved as screenshots, with SDL's software renderer on an in-memory surface.
+// saved as screenshots, with our compositor into a frame of its own: the same pixels a
+// window without a GPU shows.
 //
 // PollEvents leaves the pointer state untouched: headless input is scripted (--input,
 // --autoplay), and the engine feeds it itself; there are no window events either.

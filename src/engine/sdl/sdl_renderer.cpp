@@ -1,35 +1,18 @@
 #include "engine/sdl/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <thread>
+#include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
-#include "engine/sdl/band_pool.h"
-#include "engine/sdl/font_cache.h"
-#include "engine/sdl/soft_canvas.h"
-#include "engine/sdl/soft_image_cache.h"
+#include "engine/raster/compositor.h"
+#include "engine/raster/rasteriser.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace orv {
 namespace {
-
-// Sprites are few and costly to rasterise; text lines are many and cheap.
-// Sprite textures are kept for about a dozen screens' worth of pixels (a scene's art and
-// the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
-// that a whole run stays small.
-constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
-constexpr size_t kTextEntries = 512, kTextBytes = size_t(32) << 20;
-const Color kMissingColor{1, 0, 1, 1};
 
 Uint8 Channel(float v) {
   if (!(v > 0)) return 0;
@@ -39,61 +22,6 @@ Uint8 Channel(float v) {
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
-// When a file outside the content folder was last written ("" when it is missing).
-std::string WriteStamp(const std::string& path) {
-  std::error_code ec;
-  auto t = std::filesystem::last_write_time(path, ec);
-  return ec ? std::string() : std::to_string(t.time_since_epoch().count());
-}
-
-bool EndsWithSvg(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".svg";
-}
-
-// Threads for the software compositor: a band each, one per core this process may run
-// on; more than four buys little at 1080p.
-int CompositorThreads() {
-  unsigned n = std::thread::hardware_concurrency();
-#if defined(__linux__)
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) n = unsigned(CPU_COUNT(&allowed));
-#endif
-  return int(std::clamp(n, 1u, 4u));
-}
-
-// A premultiplied copy of any surface.
-SoftImage ToSoftImage(SDL_Surface* surface) {
-  SoftImage img;
-  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? surface
-                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return img;
-  if (SDL_LockSurface(argb) == 0) {
-    img = SoftImage::FromStraightArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch);
-    SDL_UnlockSurface(argb);
-  }
-  if (argb != surface) SDL_FreeSurface(argb);
-  return img;
-}
-
-// The cache key of a text line and the whole-pixel size it is drawn at.
-std::string TextKey(const DrawItem& item, int& pt) {
-  long ptl = std::lround(item.pixelSize);
-  pt = ptl < 1 ? 1 : int(ptl);
-  const FontAsset& fa = *item.font;
-  return fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
-}
-
-// A text line in white, so one picture serves every colour; null when it cannot be drawn
-// (the font cache reports a font that will not open).
-SDL_Surface* RenderTextLine(const DrawItem& item, int pt) {
-  TTF_Font* font = SharedFont(item.font->file, item.font->faceIndex, pt);
-  return font ? TTF_RenderUTF8_Blended(font, item.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
-}
-
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool smooth) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
   if (!tex) return nullptr;
@@ -102,71 +30,99 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool smoo
   return tex;
 }
 
-}  // namespace
-
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string contentRoot)
-    : renderer_(renderer),
-      contentRoot_(std::move(contentRoot)),
-      sprites_(std::make_unique<TextureCache>(kSpriteEntries, kSpriteBytes)),
-      texts_(std::make_unique<TextureCache>(kTextEntries, kTextBytes)),
-      softSprites_(std::make_unique<SoftImageCache>(kSpriteEntries, kSpriteBytes)),
-      softTexts_(std::make_unique<SoftImageCache>(kTextEntries, kTextBytes)) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    // Linear filtering is free on a GPU and costs the software renderer a slower blit.
-    smooth_ = !(info.flags & SDL_RENDERER_SOFTWARE);
-    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (info.max_texture_width > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_width);
-    if (info.max_texture_height > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_height);
-  }
-  if (software_) bands_ = std::make_unique<BandPool>(CompositorThreads());
-}
-
-SdlRenderer::~SdlRenderer() {
-  sprites_.reset();
-  texts_.reset();
-  if (grey_) SDL_DestroyTexture(grey_);
-  if (frame_) SDL_DestroyTexture(frame_);
-}
-
-void SdlRenderer::DropTextures() {
-  sprites_->Clear();
-  texts_->Clear();
-  if (grey_) SDL_DestroyTexture(grey_);
-  grey_ = nullptr;
-  if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = nullptr;
-}
-
-void SdlRenderer::OutputViewport(int& x, int& y, int& w, int& h) const {
+// The part of the output the game draws into, in output pixels (a window with a fixed
+// render size letterboxes it).
+SDL_Rect OutputViewport(SDL_Renderer* renderer) {
   int outW = 0, outH = 0, lw = 0, lh = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-  x = 0, y = 0, w = outW, h = outH;
-  if (lw <= 0 || lh <= 0 || outW <= 0 || outH <= 0) return;
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+  SDL_Rect vp{0, 0, outW, outH};
+  if (lw <= 0 || lh <= 0 || outW <= 0 || outH <= 0) return vp;
   // SDL letterboxes a fixed logical size into the output this way.
   float want = float(lw) / float(lh), real = float(outW) / float(outH);
-  if (std::fabs(want - real) < 0.0001f) return;
+  if (std::fabs(want - real) < 0.0001f) return vp;
   if (want > real) {
     float scale = float(outW) / float(lw);
-    h = int(std::floor(float(lh) * scale));
-    y = (outH - h) / 2;
+    vp.h = int(std::floor(float(lh) * scale));
+    vp.y = (outH - vp.h) / 2;
   } else {
     float scale = float(outH) / float(lh);
-    w = int(std::floor(float(lw) * scale));
-    x = (outW - w) / 2;
+    vp.w = int(std::floor(float(lw) * scale));
+    vp.x = (outW - vp.w) / 2;
   }
+  return vp;
 }
 
-void SdlRenderer::Draw(const DrawList& list) {
+// What the renderer shows of the game (without letterbox bars), as a new RGB surface.
+SDL_Surface* ReadShownFrame(SDL_Renderer* renderer) {
+  SDL_Rect vp = OutputViewport(renderer);
+  if (vp.w <= 0 || vp.h <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, 0);
+  if (SDL_RenderReadPixels(renderer, &vp, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// SDL's accelerated renderer: sprites and text lines as textures of that renderer.
+class SdlRendererDrawer : public FrameDrawer {
+ public:
+  SdlRendererDrawer(SDL_Renderer* renderer, std::string contentRoot, int maxTexture)
+      : renderer_(renderer),
+        raster_(std::move(contentRoot), maxTexture),
+        sprites_(kSpriteEntries, kSpriteBytes),
+        texts_(kTextEntries, kTextBytes) {
+    SDL_RendererInfo info{};
+    // Linear filtering is free on a GPU and costs a software renderer a slower blit.
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) smooth_ = !(info.flags & SDL_RENDERER_SOFTWARE);
+  }
+  ~SdlRendererDrawer() override {
+    sprites_.Clear();
+    texts_.Clear();
+    if (grey_) SDL_DestroyTexture(grey_);
+  }
+
+  void Draw(const DrawList& list) override;
+  SDL_Surface* ReadFrame() override { return ReadShownFrame(renderer_); }
+  void DropTextures() override {
+    sprites_.Clear();
+    texts_.Clear();
+    if (grey_) SDL_DestroyTexture(grey_);
+    grey_ = nullptr;
+  }
+
+  // DrawItem visitors.
+  void operator()(const SpriteItem& item);
+  void operator()(const TrianglesItem& item);
+  void operator()(const TextItem& item);
+
+ private:
+  struct Image {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  Image SpriteImage(const std::string& path, int rasterW, int rasterH);
+  void MissingImageQuad(const SpriteItem& item);
+  void GreyPass();
+
+  SDL_Renderer* renderer_;
+  Rasteriser raster_;
+  bool smooth_ = false;  // linear filtering where it is cheap (GPU renderers)
+  TextureCache sprites_, texts_;
+  SDL_Texture* grey_ = nullptr;
+  int greyW_ = 0, greyH_ = 0;
+  std::vector<uint32_t> greyPixels_;
+  std::vector<SDL_Vertex> geometry_;  // reused between items
+  std::vector<int> geometryIndices_;
+};
+
+void SdlRendererDrawer::Draw(const DrawList& list) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const size_t spriteBudget = std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(ow, 0)) * size_t(std::max(oh, 0)) * 4);
-  if (software_) {
-    softSprites_->SetMaxBytes(spriteBudget);
-    return DrawSoftware(list);
-  }
-  sprites_->SetMaxBytes(spriteBudget);
+  sprites_.SetMaxBytes(SpriteBudget(ow, oh));
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
   SDL_Color clear = ToSdl(list.clear);
@@ -182,191 +138,35 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_RenderClear(renderer_);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const DrawItem& item : list.items) {
-    switch (item.kind) {
-      case DrawItem::Kind::Sprite: DrawSprite(item); break;
-      case DrawItem::Kind::Triangles: DrawTriangles(item); break;
-      case DrawItem::Kind::Text: DrawText(item); break;
-    }
-  }
+  for (const DrawItem& item : list.items) std::visit(*this, item);
   if (list.monochrome) GreyPass();
 }
 
-std::string SdlRenderer::SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const {
-  std::string key = path + '\x1f' + std::to_string(rasterW) + 'x' + std::to_string(rasterH);
-  // A file given by absolute path (a screenshot shown in the game) may be rewritten under
-  // the same name, or appear later: its write time is part of the key.
-  const bool absolute = !path.empty() && path[0] == '/';
-  if (absolute) key += '\x1f' + WriteStamp(path);
-  missKey = absolute ? key : path;
-  return key;
-}
-
-SDL_Surface* SdlRenderer::LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey) {
-  if (missing_.count(missKey)) return nullptr;
-  // A runaway scale must not allocate gigabytes; the quad stretches what we have.
-  int w = std::max(rasterW, 0), h = std::max(rasterH, 0);
-  if (w > maxTexture_ || h > maxTexture_) {
-    double s = double(maxTexture_) / double(std::max(w, h));
-    w = std::max(1, int(w * s));
-    h = std::max(1, int(h * s));
-  }
-  std::string full = !path.empty() && path[0] == '/' ? path : contentRoot_ + "/" + path;
-  SDL_Surface* surface = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
-    if (EndsWithSvg(path)) {
-      surface = IMG_LoadSizedSVG_RW(rw, w, h);
-      SDL_RWclose(rw);
-    } else {
-      surface = IMG_Load_RW(rw, 1);
-    }
-  }
-  if (!surface) ReportMissing(full, missKey);
-  return surface;
-}
-
-void SdlRenderer::ReportMissing(const std::string& path, const std::string& missKey) {
-  std::fprintf(stderr, "orvelle: cannot draw sprite %s (%s); showing it magenta\n", path.c_str(), SDL_GetError());
-  missing_.insert(missKey);
-}
-
-SdlRenderer::Image SdlRenderer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
+SdlRendererDrawer::Image SdlRendererDrawer::SpriteImage(const std::string& path, int rasterW, int rasterH) {
   std::string missKey;
-  std::string key = SpriteKey(path, rasterW, rasterH, missKey);
-  if (const CachedTexture* e = sprites_->Find(key)) return {e->texture, e->w, e->h};
-  SDL_Surface* surface = LoadSprite(path, rasterW, rasterH, missKey);
+  std::string key = raster_.SpriteKey(path, rasterW, rasterH, missKey);
+  if (const CachedTexture* e = sprites_.Find(key)) return {e->texture, e->w, e->h};
+  SDL_Surface* surface = raster_.LoadSprite(path, rasterW, rasterH, missKey);
   if (!surface) return {};
   SDL_Texture* tex = MakeTexture(renderer_, surface, smooth_);
   if (!tex) {
-    ReportMissing(path, missKey);
+    raster_.ReportMissing(path, missKey);
     SDL_FreeSurface(surface);
     return {};
   }
-  const CachedTexture* e = sprites_->Insert(key, tex, surface->w, surface->h);
+  const CachedTexture* e = sprites_.Insert(key, tex, surface->w, surface->h);
   SDL_FreeSurface(surface);
   return {e->texture, e->w, e->h};
 }
 
-std::shared_ptr<const SoftImage> SdlRenderer::SoftSprite(const std::string& path, int rasterW, int rasterH) {
-  std::string missKey;
-  std::string key = SpriteKey(path, rasterW, rasterH, missKey);
-  if (auto img = softSprites_->Find(key)) return img;
-  SDL_Surface* surface = LoadSprite(path, rasterW, rasterH, missKey);
-  if (!surface) return nullptr;
-  SoftImage img = ToSoftImage(surface);
-  SDL_FreeSurface(surface);
-  if (img.w <= 0) {
-    ReportMissing(path, missKey);
-    return nullptr;
-  }
-  return softSprites_->Insert(key, std::move(img));
-}
-
-std::shared_ptr<const SoftImage> SdlRenderer::SoftText(const DrawItem& item) {
-  int pt = 0;
-  std::string key = TextKey(item, pt);
-  if (auto img = softTexts_->Find(key)) return img;
-  SDL_Surface* s = RenderTextLine(item, pt);
-  if (!s) return nullptr;
-  SoftImage img = ToSoftImage(s);
-  SDL_FreeSurface(s);
-  if (img.w <= 0) return nullptr;
-  return softTexts_->Insert(key, std::move(img));
-}
-
-void SdlRenderer::DrawSoftware(const DrawList& list) {
-  int lw = 0, lh = 0, ow = 0, oh = 0;
-  SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const int fw = lw > 0 && lh > 0 ? lw : ow, fh = lw > 0 && lh > 0 ? lh : oh;
-  if (fw <= 0 || fh <= 0) return;
-  if (!frame_ || frameW_ != fw || frameH_ != fh) {
-    if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-    if (!frame_) {
-      std::fprintf(stderr, "orvelle: cannot make a %dx%d frame (%s)\n", fw, fh, SDL_GetError());
-      return;
-    }
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    frameW_ = fw, frameH_ = fh;
-  }
-  // Everything is rasterised before the bands start: the bands only read.
-  frameImages_.assign(list.items.size(), nullptr);
-  for (size_t i = 0; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.kind == DrawItem::Kind::Text) {
-      if (item.font && !item.text.empty() && item.color.a > 0) frameImages_[i] = SoftText(item);
-    } else if (!item.image.empty()) {
-      frameImages_[i] = SoftSprite(item.image, item.rasterW, item.rasterH);
-    }
-  }
-  // A solid backdrop over the whole frame makes clearing it first wasted work.
-  bool backdrop = false;
-  if (!list.items.empty() && frameImages_[0] && frameImages_[0]->opaque) {
-    const DrawItem& first = list.items[0];
-    const Vec2* q = first.quad;
-    backdrop = first.kind == DrawItem::Kind::Sprite && first.axisAligned && first.color == Color{1, 1, 1, 1} &&
-               std::min(q[0].x, q[2].x) <= 0 && std::min(q[0].y, q[2].y) <= 0 &&
-               std::max(q[0].x, q[2].x) >= float(fw) && std::max(q[0].y, q[2].y) >= float(fh);
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
-  const int bands = bands_->threads();
-  const int rows = (fh + bands - 1) / bands;
-  bands_->Run(bands, [&](int band) {
-    SoftCanvas canvas(static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, band * rows, (band + 1) * rows);
-    if (!backdrop) canvas.Clear(list.clear);
-    for (size_t i = 0; i < list.items.size(); ++i) {
-      const DrawItem& item = list.items[i];
-      const SoftImage* img = frameImages_[i].get();
-      switch (item.kind) {
-        case DrawItem::Kind::Sprite:
-          if (item.image.empty())
-            canvas.FillQuad(item.quad, item.color);
-          else if (img)
-            canvas.DrawImage(*img, item.quad, item.color);
-          else
-            canvas.FillQuad(item.quad, kMissingColor);
-          break;
-        case DrawItem::Kind::Triangles:
-          if (!item.image.empty() && !img) {
-            std::vector<DrawVertex> magenta = item.vertices;
-            for (DrawVertex& v : magenta) v.color = kMissingColor;
-            canvas.DrawTriangles(magenta, item.indices, nullptr);
-          } else {
-            canvas.DrawTriangles(item.vertices, item.indices, img);
-          }
-          break;
-        case DrawItem::Kind::Text:
-          if (img) {
-            // Whole pixels keep glyph edges crisp.
-            float x = std::round(item.quad[0].x), y = std::round(item.quad[0].y);
-            float w = float(img->w), h = float(img->h);
-            const Vec2 quad[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-            canvas.DrawImage(*img, quad, item.color);
-          }
-          break;
-      }
-    }
-    if (list.monochrome) canvas.Grey();
-  });
-  SDL_UnlockTexture(frame_);
-  // Letterbox bars stay black; with a fixed render size SDL scales the frame into place.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-  frameImages_.clear();
-}
-
-void SdlRenderer::MissingImageQuad(const DrawItem& item) {
-  DrawItem flat = item;
+void SdlRendererDrawer::MissingImageQuad(const SpriteItem& item) {
+  SpriteItem flat = item;
   flat.image.clear();
   flat.color = kMissingColor;
-  DrawSprite(flat);
+  (*this)(flat);
 }
 
-void SdlRenderer::DrawSprite(const DrawItem& item) {
+void SdlRendererDrawer::operator()(const SpriteItem& item) {
   SDL_Color c = ToSdl(item.color);
   if (c.a == 0) return;
   Image img;
@@ -402,8 +202,6 @@ void SdlRenderer::DrawSprite(const DrawItem& item) {
   // SDL 2.26's software rasteriser crashes on textured triangles several hundred pixels
   // across, so big quads go out as a grid of small cells (same picture, same cost).
   constexpr float kMaxCellPixels = 256;  // largest cell of the grid, in output pixels
-  static std::vector<SDL_Vertex> geometry_;  // reused between sprites (render thread only)
-  static std::vector<int> geometryIndices_;
   float edge = std::max({std::hypot(q[1].x - q[0].x, q[1].y - q[0].y), std::hypot(q[3].x - q[0].x, q[3].y - q[0].y)});
   int cells = std::clamp(int(std::ceil(edge / kMaxCellPixels)), 1, 64);
   geometry_.clear();
@@ -425,7 +223,7 @@ void SdlRenderer::DrawSprite(const DrawItem& item) {
                      int(geometryIndices_.size()));
 }
 
-void SdlRenderer::DrawTriangles(const DrawItem& item) {
+void SdlRendererDrawer::operator()(const TrianglesItem& item) {
   if (item.vertices.empty()) return;
   SDL_Texture* tex = nullptr;
   bool missing = false;
@@ -445,32 +243,31 @@ void SdlRenderer::DrawTriangles(const DrawItem& item) {
                      int(item.indices.size()));
 }
 
-void SdlRenderer::DrawText(const DrawItem& item) {
+void SdlRendererDrawer::operator()(const TextItem& item) {
   if (!item.font || item.text.empty()) return;
   SDL_Color c = ToSdl(item.color);
   if (c.a == 0) return;
   int pt = 0;
-  std::string key = TextKey(item, pt);
-  const CachedTexture* e = texts_->Find(key);
+  std::string key = Rasteriser::TextKey(item, pt);
+  const CachedTexture* e = texts_.Find(key);
   if (!e) {
-    SDL_Surface* s = RenderTextLine(item, pt);
+    SDL_Surface* s = Rasteriser::RenderTextLine(item, pt);
     if (!s) return;
     SDL_Texture* tex = MakeTexture(renderer_, s, smooth_);
     int w = s->w, h = s->h;
     SDL_FreeSurface(s);
     if (!tex) return;
-    e = texts_->Insert(key, tex, w, h);
+    e = texts_.Insert(key, tex, w, h);
   }
   SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(e->texture, c.a);
   // Whole pixels keep glyph edges crisp.
-  SDL_FRect dst{std::round(item.quad[0].x), std::round(item.quad[0].y), float(e->w), float(e->h)};
+  SDL_FRect dst{std::round(item.position.x), std::round(item.position.y), float(e->w), float(e->h)};
   SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
 }
 
-void SdlRenderer::GreyPass() {
-  SDL_Rect vp;
-  OutputViewport(vp.x, vp.y, vp.w, vp.h);
+void SdlRendererDrawer::GreyPass() {
+  SDL_Rect vp = OutputViewport(renderer_);
   if (vp.w <= 0 || vp.h <= 0) return;
   if (!grey_ || greyW_ != vp.w || greyH_ != vp.h) {
     if (grey_) SDL_DestroyTexture(grey_);
@@ -491,18 +288,72 @@ void SdlRenderer::GreyPass() {
   SDL_RenderCopy(renderer_, grey_, nullptr, nullptr);
 }
 
-SDL_Surface* SdlRenderer::ReadFrame() {
-  SDL_Rect vp;
-  OutputViewport(vp.x, vp.y, vp.w, vp.h);
-  if (vp.w <= 0 || vp.h <= 0) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 24, SDL_PIXELFORMAT_RGB24);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, 0);
-  if (SDL_RenderReadPixels(renderer_, &vp, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
-    SDL_FreeSurface(s);
-    return nullptr;
+// Our compositor draws the frame into a texture the size of the view, which SDL copies
+// (scaled, for a fixed render size) into the window.
+class SdlCompositorDrawer : public FrameDrawer {
+ public:
+  SdlCompositorDrawer(SDL_Renderer* renderer, std::string contentRoot)
+      : renderer_(renderer), compositor_(std::move(contentRoot)) {}
+  ~SdlCompositorDrawer() override {
+    if (frame_) SDL_DestroyTexture(frame_);
   }
-  return s;
+
+  void Draw(const DrawList& list) override {
+    int lw = 0, lh = 0, ow = 0, oh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int fw = lw > 0 && lh > 0 ? lw : ow, fh = lw > 0 && lh > 0 ? lh : oh;
+    if (fw <= 0 || fh <= 0 || !EnsureFrame(fw, fh)) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
+    compositor_.Draw(list, static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, ow, oh);
+    SDL_UnlockTexture(frame_);
+    // Letterbox bars stay black; with a fixed render size SDL scales the frame into place.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  }
+  SDL_Surface* ReadFrame() override { return ReadShownFrame(renderer_); }
+  void DropTextures() override {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+  }
+
+ private:
+  bool EnsureFrame(int w, int h) {
+    if (frame_ && frameW_ == w && frameH_ == h) return true;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!frame_) {
+      std::fprintf(stderr, "orvelle: cannot make a %dx%d frame (%s)\n", w, h, SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    frameW_ = w, frameH_ = h;
+    return true;
+  }
+
+  SDL_Renderer* renderer_;
+  Compositor compositor_;
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameDrawer> MakeSdlDrawer(SDL_Renderer* renderer, std::string contentRoot) {
+  SDL_RendererInfo info{};
+  int maxTexture = 4096;
+  bool software = false;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (info.max_texture_width > 0) maxTexture = std::min(maxTexture, info.max_texture_width);
+    if (info.max_texture_height > 0) maxTexture = std::min(maxTexture, info.max_texture_height);
+  }
+  // Without a GPU our compositor is far faster than SDL's software renderer.
+  if (software) return std::make_unique<SdlCompositorDrawer>(renderer, std::move(contentRoot));
+  return std::make_unique<SdlRendererDrawer>(renderer, std::move(contentRoot), maxTexture);
 }
 
 }  // namespace orv

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/sdl/pointer_tracker.h"
 #include "engine/core/safe_file.h"
 #include "engine/raster/screenshot_writer.h"
+#include "engine/sdl/pointer_tracker.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace orv {
@@ -106,7 +106,7 @@ class SdlWindowBackend : public VideoBackend {
       error = std::string("cannot create a renderer (") + SDL_GetError() + "); run with --headless to play without a window";
       return false;
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, contentRoot);
+    drawer_ = MakeSdlDrawer(renderer_, contentRoot);
     UpdateSize();
     lastPoll_ = SDL_GetPerformanceCounter();
     return true;
@@ -277,7 +277,7 @@ class SdlWindowBackend : public VideoBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool videoStarted_ = false;
-  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<FrameDrawer> drawer_;
   PointerTracker pointer_;
   int renderW_ = 0, renderH_ = 0;
   int logicalW_ = 0, logicalH_ = 0;  // a fixed render size (0: follow the window)

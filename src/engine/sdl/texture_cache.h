@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/sdl/lru_cache.h"
+#include "engine/raster/lru_cache.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/sdl/lru_cache.h"
-#include "engine/sdl/soft_canvas.h"
+#include "engine/raster/lru_cache.h"
+#include "engine/raster/soft_canvas.h"
 
 namespace orv {
 

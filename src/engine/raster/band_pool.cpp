@@ -1,4 +1,4 @@
-#include "engine/sdl/band_pool.h"
+#include "engine/raster/band_pool.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // Opening a CJK collection costs milliseconds, and a scaling label asks for a new size
 // every frame, so opened faces are kept per (file, face, size), least recently used first
 // out once the cap is reached.
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

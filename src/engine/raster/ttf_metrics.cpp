@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/backend.h"
-#include "engine/sdl/font_cache.h"
+#include "engine/raster/font_cache.h"
 #include "platform/utf8.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "engine/sdl/soft_canvas.h"
+#include "engine/raster/soft_canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,46 @@
+#pragma once
+// Our own compositor: a DrawList drawn straight into 32-bit ARGB pixels by SoftCanvas, a
+// band of rows per thread, with its own caches of rasterised sprites and text lines.
+// A window without a GPU hands its frame to SDL as one texture; a headless run draws
+// into a frame of its own (MakeCompositorDrawer), so both give the same pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/raster/band_pool.h"
+#include "engine/raster/frame_drawer.h"
+#include "engine/raster/rasteriser.h"
+#include "engine/raster/soft_image_cache.h"
+
+namespace orv {
+
+class Compositor {
+ public:
+  explicit Compositor(std::string contentRoot);
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  // Draws the list into w x h pixels whose rows are `pitch` pixels apart. `outW` x
+  // `outH` is the output the frame is shown on (it sizes the sprite cache).
+  void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH);
+
+ private:
+  // Rasterises before the bands start: the bands only read. Per item, what it draws.
+  void RasteriseAll(const DrawList& list);
+  std::shared_ptr<const SoftImage> Sprite(const std::string& path, int rasterW, int rasterH);
+  std::shared_ptr<const SoftImage> Text(const TextItem& item);
+  // Whether the first item is an opaque picture over the whole w x h frame.
+  bool Backdrop(const DrawList& list, int w, int h) const;
+
+  Rasteriser raster_;
+  SoftImageCache sprites_, texts_;
+  BandPool bands_;
+  std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
+};
+
+// A compositor drawing into a w x h frame of its own, for a run without a window.
+std::unique_ptr<FrameDrawer> MakeCompositorDrawer(std::string contentRoot, int w, int h);
+
+}  // namespace orv
