@@ -28,7 +28,9 @@ namespace {
 // the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
 // that a whole run stays small.
 constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
-constexpr size_t kTextEntries = 512, kTextBytes = size_t(32) << 20;
+// Text lines are kept for a few screens' worth of pixels: a page of story and the labels
+// around it, with room for the lines a typewriter label is still growing.
+constexpr size_t kTextEntries = 512, kTextScreens = 3, kTextBytes = kTextScreens * 1280 * 720 * 4;
 const Color kMissingColor{1, 0, 1, 1};
 
 Uint8 Channel(float v) {
@@ -162,6 +164,9 @@ void SdlRenderer::Draw(const DrawList& list) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   const size_t spriteBudget = std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(ow, 0)) * size_t(std::max(oh, 0)) * 4);
+  const size_t textBudget = kTextScreens * size_t(std::max(ow, 1)) * size_t(std::max(oh, 1)) * 4;
+  texts_->SetMaxBytes(textBudget);
+  softTexts_->SetMaxBytes(textBudget);
   if (software_) {
     softSprites_->SetMaxBytes(spriteBudget);
     return DrawSoftware(list);
