@@ -133,6 +133,31 @@ TEST(BackendTtf, AResizedFaceMeasuresAndDrawsAsAFreshlyOpenedOne) {
   }
 }
 
+// Lines measured again, at sizes and faces taking turns, answer what the face says for
+// that face, size and text, never another's.
+TEST(BackendTtf, MeasuresInAnyOrderOfFacesSizesAndTexts) {
+  struct Call {
+    int face, pt;
+    const char* text;
+  };
+  const Call calls[] = {{0, 20, "あい"}, {0, 40, "あい"}, {1, 20, "あい"}, {0, 20, "あいう"},
+                        {0, 2, "0あい"}, {0, 20, "20あい"}, {2, 33, "Slap!"}, {0, 40, "あい"}};
+  auto metrics = MakeTtfTextMetrics();
+  std::string error;
+  ASSERT_TRUE(EnsureTtf(error)) << error;
+  for (int round = 0; round < 2; ++round)
+    for (const Call& c : calls) {
+      const FontAsset font{"f", kCjkSans, c.face};
+      TTF_Font* fresh = TTF_OpenFontIndex(kCjkSans, c.pt, c.face);
+      ASSERT_NE(fresh, nullptr);
+      int w = 0, h = 0;
+      ASSERT_EQ(TTF_SizeUTF8(fresh, c.text, &w, &h), 0);
+      EXPECT_EQ(metrics->Width(&font, float(c.pt), c.text), float(w)) << c.face << " " << c.pt << " " << c.text;
+      EXPECT_EQ(metrics->LineHeight(&font, float(c.pt)), float(TTF_FontLineSkip(fresh))) << c.face << " " << c.pt;
+      TTF_CloseFont(fresh);
+    }
+}
+
 TEST(BackendTtf, AFaceOpensWhenTextFirstNeedsItNotWhenChecked) {
   ScratchDir dir;
   const FontAsset font{"kr", dir.Link("sans.ttc", kCjkSans), 1};
