@@ -28,9 +28,9 @@ namespace {
 // the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
 // that a whole run stays small.
 constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
-// Text lines are kept for a few screens' worth of pixels: a page of story and the labels
-// around it, with room for the lines a typewriter label is still growing.
-constexpr size_t kTextEntries = 512, kTextScreens = 3, kTextBytes = kTextScreens * 1280 * 720 * 4;
+// Text lines are kept for two screens' worth of pixels: what one screen shows and the page
+// before it; a line evicted and drawn again costs microseconds.
+constexpr size_t kTextEntries = 512, kTextScreens = 2, kTextBytes = kTextScreens * 1280 * 720 * 4;
 const Color kMissingColor{1, 0, 1, 1};
 
 Uint8 Channel(float v) {
