@@ -5,19 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,7 +25,6 @@ class FontCache {
   ~FontCache() {
     // SDL2_ttf is never shut down, so closing here at exit is still safe.
     for (auto& e : faces_) TTF_CloseFont(e.font);
-    for (auto& [file, m] : mapped_) munmap(m.bytes, m.size);
   }
 
   TTF_Font* Get(const std::string& file, int face, int pt) {
@@ -85,42 +76,14 @@ class FontCache {
       Fail(faceKey, error);
       return nullptr;
     }
-    TTF_Font* font = nullptr;
-    if (SDL_RWops* rw = MappedFile(file, error)) font = TTF_OpenFontIndexRW(rw, 1, pt, face);
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pt, face);
     if (!font) {
-      if (error.empty()) error = TTF_GetError();
-      Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " + error);
+      Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " + TTF_GetError());
       return nullptr;
     }
     faces_.push_back({file, face, pt, font});
     ++opened_;
     return font;
-  }
-
-  // The whole file, mapped once for all its faces: FreeType loads a glyph with many small
-  // reads, which from a file are a seek and a read each (a few hundred microseconds for a
-  // line of new glyphs), from memory a copy. Only the pages read are resident.
-  SDL_RWops* MappedFile(const std::string& file, std::string& error) {
-    auto it = mapped_.find(file);
-    if (it == mapped_.end()) {
-      int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st {};
-      if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
-        error = fd < 0 ? std::strerror(errno) : "not a readable font file";
-        if (fd >= 0) close(fd);
-        return nullptr;
-      }
-      void* bytes = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      close(fd);
-      if (bytes == MAP_FAILED) {
-        error = std::strerror(errno);
-        return nullptr;
-      }
-      it = mapped_.emplace(file, Mapping{bytes, size_t(st.st_size)}).first;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(it->second.bytes, int(it->second.size));
-    if (!rw) error = SDL_GetError();
-    return rw;
   }
 
   // A broken face would otherwise be retried (and reported) on every frame.
@@ -129,11 +92,6 @@ class FontCache {
     std::fprintf(stderr, "orvelle: %s\n", why.c_str());
   }
 
-  struct Mapping {
-    void* bytes;
-    size_t size;
-  };
-  std::map<std::string, Mapping> mapped_;
   std::vector<Entry> faces_;
   std::set<std::string> failed_;
   size_t opened_ = 0;
