@@ -24,8 +24,9 @@ int PointSize(float size) {
 // Measured widths and line heights by (file, face, size, text). One face serves every
 // size, and setting it to another size drops its glyphs, so labels of several sizes
 // measured in turn would load their glyphs again on every call; a hit asks nothing of
-// the face. 4 096 lines are kept: about a megabyte with the cache's own nodes.
-constexpr size_t kMeasuredEntries = 4096, kMeasuredBytes = size_t(1) << 20;
+// the face. A layout pass asks for a few dozen lines; 1 024 are kept, about a quarter of
+// a megabyte with the cache's own nodes.
+constexpr size_t kMeasuredEntries = 1024, kMeasuredBytes = size_t(256) << 10;
 
 class TtfTextMetrics : public TextMetrics {
  public:
