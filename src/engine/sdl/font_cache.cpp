@@ -5,8 +5,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +25,93 @@ namespace orv {
 namespace {
 
 constexpr int kDefaultPt = 32;
+
+// A font file read through a few recently used blocks. FreeType loads a glyph with many
+// small reads, each a seek and a read of the file through stdio; once a size change has
+// dropped a face's glyphs, a line of them costs hundreds of microseconds that way. The
+// blocks (a quarter of a megabyte a face) hold the charstring indexes and subroutines
+// every glyph reads. Mapping the file instead keeps megabytes of its pages resident.
+class BlockFile {
+ public:
+  static SDL_RWops* Open(const std::string& file, std::string& error) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+      error = std::strerror(errno);
+      if (fd >= 0) close(fd);
+      return nullptr;
+    }
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+      close(fd);
+      error = SDL_GetError();
+      return nullptr;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = [](SDL_RWops* c) { return Self(c).size_; };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) { return Self(c).Seek(offset, whence); };
+    rw->read = [](SDL_RWops* c, void* out, size_t size, size_t n) { return Self(c).Read(out, size, n); };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) { return size_t(0); };
+    rw->close = [](SDL_RWops* c) {
+      delete &Self(c);
+      SDL_FreeRW(c);
+      return 0;
+    };
+    rw->hidden.unknown.data1 = new BlockFile(fd, Sint64(st.st_size));
+    return rw;
+  }
+
+ private:
+  static constexpr int kBlocks = 32;
+  static constexpr Sint64 kBlockBytes = 8192;
+
+  BlockFile(int fd, Sint64 size) : fd_(fd), size_(size), data_(size_t(kBlocks * kBlockBytes)) {
+    std::fill(std::begin(block_), std::end(block_), Sint64(-1));
+  }
+  ~BlockFile() { close(fd_); }
+  static BlockFile& Self(SDL_RWops* c) { return *static_cast<BlockFile*>(c->hidden.unknown.data1); }
+
+  Sint64 Seek(Sint64 offset, int whence) {
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? pos_ : size_;
+    if (base + offset < 0) return SDL_SetError("seek before the start of a font file");
+    return pos_ = base + offset;
+  }
+
+  size_t Read(void* out, size_t size, size_t n) {
+    if (size == 0 || pos_ >= size_) return 0;
+    const size_t want = size_t(std::min<Sint64>(Sint64(size * n), size_ - pos_));
+    size_t done = 0;
+    while (done < want) {
+      const Sint64 block = pos_ / kBlockBytes;
+      int slot = -1, oldest = 0;
+      for (int i = 0; i < kBlocks && slot < 0; ++i) {
+        if (block_[i] == block) slot = i;
+        if (used_[i] < used_[oldest]) oldest = i;
+      }
+      if (slot < 0) {
+        slot = oldest;
+        block_[slot] = -1;
+        ssize_t got = pread(fd_, &data_[size_t(slot * kBlockBytes)], size_t(kBlockBytes), block * kBlockBytes);
+        if (got <= 0) break;
+        block_[slot] = block;
+      }
+      used_[slot] = ++tick_;
+      const Sint64 at = pos_ - block * kBlockBytes;
+      const size_t len = size_t(std::min<Sint64>(kBlockBytes - at, Sint64(want - done)));
+      std::memcpy(static_cast<char*>(out) + done, &data_[size_t(slot * kBlockBytes + at)], len);
+      done += len;
+      pos_ += Sint64(len);
+    }
+    return done / size;
+  }
+
+  int fd_;
+  Sint64 size_, pos_ = 0;
+  std::vector<char> data_;
+  Sint64 block_[kBlocks];
+  uint64_t used_[kBlocks] = {};
+  uint64_t tick_ = 0;
+};
 
 class FontCache {
  public:
@@ -76,9 +169,11 @@ class FontCache {
       Fail(faceKey, error);
       return nullptr;
     }
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pt, face);
+    TTF_Font* font = nullptr;
+    if (SDL_RWops* rw = BlockFile::Open(file, error)) font = TTF_OpenFontIndexRW(rw, 1, pt, face);
     if (!font) {
-      Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " + TTF_GetError());
+      Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " +
+                        (error.empty() ? std::string(TTF_GetError()) : error));
       return nullptr;
     }
     faces_.push_back({file, face, pt, font});
