@@ -62,11 +62,11 @@ bool CheckPictures(Content& content, std::string& report, size_t& count) {
 
 }  // namespace
 
-bool CheckFonts(Content& content, std::string& error) {
+bool CheckFonts(Content& content, std::string& error, FontCheck depth) {
   try {
     for (const std::string& name : content.FontNames()) {
       std::string why;
-      if (!CheckFontFile(*content.Font(name), why)) {
+      if (!CheckFontFile(*content.Font(name), why, depth)) {
         error = content.Path("fonts.json") + ": font \"" + name + "\": " + why;
         return false;
       }
@@ -84,7 +84,7 @@ bool CheckContent(Engine& engine, std::string& report) {
   size_t scenes = 0, templates = 0, controllers = 0, sounds = 0, pictures = 0;
   try {
     if (!CheckRoutedScenes(engine, report)) return false;
-    if (!CheckFonts(content, report)) return false;
+    if (!CheckFonts(content, report, FontCheck::Open)) return false;
     content.Links();
     for (const std::string& name : content.ControllerNames()) {
       content.Controller(name);

@@ -257,7 +257,24 @@ const Hostile kCases[] = {
        c.Edit("fonts.json", [&](Json& d) { d["fonts"]["SerifJP"]["files"] = {(c.outside() / "Sentinel.json").string()}; });
      },
      {"fonts.json: fonts.SerifJP.files[0]:", "neither in the content folder nor in a font folder"}},
+    {"FontFileNotAFont",
+     [](HostileCopy& c) {
+       c.Write("fonts/slap.ttf", "GIF89a, not a font at all");
+       c.Edit("fonts.json", [](Json& d) { d["fonts"]["SansJP"]["files"] = {"fonts/slap.ttf"}; });
+     },
+     {"fonts.json: font \"SansJP\":", "fonts/slap.ttf", "not an OpenType or TrueType font"}},
     // Only the check can know these.
+    // A collection cut short after its header opens no face: the boot goes on without it
+    // (said when text first needs it), the check opens every face and knows.
+    {"FontFileCutShort",
+     [](HostileCopy& c) {
+       std::ifstream in("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", std::ios::binary);
+       std::string head(4096, '\0');
+       in.read(head.data(), std::streamsize(head.size()));
+       c.Write("fonts/cut.ttc", head);
+       c.Edit("fonts.json", [](Json& d) { d["fonts"]["SerifKR"]["files"] = {"fonts/cut.ttc"}; });
+     },
+     {"fonts.json: font \"SerifKR\":", "fonts/cut.ttc", "face 1 cannot be opened"}, false},
     {"RoutedSceneMissing", [](HostileCopy& c) { c.Remove("scenes/StaffRoll.json"); },
      {"scenes/StaffRoll.json: no such scene", "a scene the game goes to"}, false},
     {"BlankSvg",

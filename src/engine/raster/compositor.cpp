@@ -167,6 +167,7 @@ bool Compositor::Backdrop(const DrawList& list, int w, int h) const {
 
 void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH) {
   sprites_.SetMaxBytes(SpriteBudget(outW, outH));
+  texts_.SetMaxBytes(TextBudget(outW, outH));
   if (w <= 0 || h <= 0) return;
   RasteriseAll(list);
   // A solid backdrop over the whole frame makes clearing it first wasted work.

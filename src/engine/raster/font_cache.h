@@ -1,6 +1,7 @@
 #pragma once
-// The process's opened TTF fonts, shared by text layout (TextMetrics) and the renderer
-// so a face is opened once per point size, not once per user.
+// The process's opened TTF faces, shared by text layout (TextMetrics) and the renderer:
+// one FreeType face per (file, face index), opened when first measured or drawn and
+// resized for each use, so a label that scales every frame opens nothing.
 #include <cstddef>
 #include <string>
 
@@ -13,21 +14,24 @@ namespace orv {
 // Initialises SDL2_ttf the first time it is called; false (with the reason) on failure.
 bool EnsureTtf(std::string& error);
 
-// The font `file` face `faceIndex` at `pt` points (SDL2_ttf's 72 dpi: points are pixels),
-// or null when it cannot be opened (reported once on stderr). The pointer stays valid
-// until the next call: the cache closes the least recently used sizes when it is full,
-// so callers fetch it again rather than keep it.
+// The font `file` face `faceIndex` set to `pt` points (SDL2_ttf's 72 dpi: points are
+// pixels), or null when it cannot be opened (reported once on stderr). The face stays
+// open for the process, but the next call may set it to another size, so callers fetch
+// it again rather than keep it.
 TTF_Font* SharedFont(const std::string& file, int faceIndex, int pt);
 
-// Any size of the face that is already open, else one at a default size; for questions
-// that do not depend on the size (which glyphs the face has).
+// The face at whatever size it was last set to (opened at a default size when it is not
+// open yet); for questions that do not depend on the size (which glyphs the face has).
 TTF_Font* SharedFontAnySize(const std::string& file, int faceIndex);
 
-// How many times a face has been opened at a size in this process (tests watching for
-// first-time loads).
+// How many faces have been opened in this process (tests watching for first-time loads).
 size_t FontsOpened();
 
-// Start-up validation: opens the face and says clearly why it cannot be used.
-bool CheckFontFile(const FontAsset& font, std::string& error);
+// How far a check goes: `Header` reads a few bytes (the file is there, readable, looks
+// like a font and has the face), `Open` opens the face with FreeType.
+enum class FontCheck { Header, Open };
+
+// Start-up validation: says clearly why the font cannot be used.
+bool CheckFontFile(const FontAsset& font, std::string& error, FontCheck depth = FontCheck::Open);
 
 }  // namespace orv

@@ -34,6 +34,10 @@ size_t SpriteBudget(int outW, int outH) {
   return std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(outW, 0)) * size_t(std::max(outH, 0)) * 4);
 }
 
+size_t TextBudget(int outW, int outH) {
+  return kTextScreens * size_t(std::max(outW, 1)) * size_t(std::max(outH, 1)) * 4;
+}
+
 Rasteriser::Rasteriser(std::string contentRoot, int maxSide) : contentRoot_(std::move(contentRoot)), maxSide_(maxSide) {}
 
 std::string Rasteriser::SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const {

@@ -17,10 +17,13 @@ namespace orv {
 // the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
 // that a whole run stays small.
 constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
-constexpr size_t kTextEntries = 512, kTextBytes = size_t(32) << 20;
+// Text lines are kept for two screens' worth of pixels: what one screen shows and the page
+// before it; a line evicted and drawn again costs microseconds.
+constexpr size_t kTextEntries = 512, kTextScreens = 2, kTextBytes = kTextScreens * 1280 * 720 * 4;
 
-// The sprite cache's byte budget for an output of outW x outH pixels.
+// The sprite and text caches' byte budgets for an output of outW x outH pixels.
 size_t SpriteBudget(int outW, int outH);
+size_t TextBudget(int outW, int outH);
 
 // What a sprite that cannot be drawn shows instead.
 inline constexpr Color kMissingColor{1, 0, 1, 1};

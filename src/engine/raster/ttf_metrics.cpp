@@ -3,10 +3,13 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/backend.h"
 #include "engine/raster/font_cache.h"
+#include "engine/raster/lru_cache.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -19,22 +22,35 @@ int PointSize(float size) {
   return pt < 1 ? 1 : int(pt);
 }
 
+// Measured widths and line heights by (file, face, size, text). One face serves every
+// size, and setting it to another size drops its glyphs, so labels of several sizes
+// measured in turn would load their glyphs again on every call; a hit asks nothing of
+// the face. A layout pass asks for a few dozen lines; 1 024 are kept, about a quarter of
+// a megabyte with the cache's own nodes.
+constexpr size_t kMeasuredEntries = 1024, kMeasuredBytes = size_t(256) << 10;
+
 class TtfTextMetrics : public TextMetrics {
  public:
   float Width(const FontAsset* font, float size, const std::string& utf8) override {
     if (utf8.empty() || !(size > 0)) return 0;
     int pt = PointSize(size);
+    if (!font) return Estimate(size, utf8);
+    if (const int* w = measured_.Find(Key('w', *font, pt, utf8))) return float(*w) * size / float(pt);
     int w = 0, h = 0;
-    TTF_Font* f = font ? SharedFont(font->file, font->faceIndex, pt) : nullptr;
+    TTF_Font* f = SharedFont(font->file, font->faceIndex, pt);
     if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return Estimate(size, utf8);
+    measured_.Insert(key_, w, key_.size());
     return float(w) * size / float(pt);
   }
 
   float LineHeight(const FontAsset* font, float size) override {
     if (!(size > 0)) return 0;
     int pt = PointSize(size);
-    TTF_Font* f = font ? SharedFont(font->file, font->faceIndex, pt) : nullptr;
+    if (!font) return size * 1.2f;
+    if (const int* skip = measured_.Find(Key('h', *font, pt, std::string()))) return float(*skip) * size / float(pt);
+    TTF_Font* f = SharedFont(font->file, font->faceIndex, pt);
     if (!f) return size * 1.2f;
+    measured_.Insert(key_, TTF_FontLineSkip(f), key_.size());
     return float(TTF_FontLineSkip(f)) * size / float(pt);
   }
 
@@ -44,6 +60,26 @@ class TtfTextMetrics : public TextMetrics {
   }
 
  private:
+  // Built in one kept buffer, so a hit allocates nothing once the buffer has grown.
+  const std::string& Key(char what, const FontAsset& font, int pt, const std::string& text) {
+    key_.clear();
+    key_ += what;
+    key_ += font.file;
+    key_ += '\x1f';
+    AppendNumber(font.faceIndex);
+    AppendNumber(pt);
+    key_ += text;
+    return key_;
+  }
+  void AppendNumber(int n) {
+    char digits[16];
+    int len = std::snprintf(digits, sizeof digits, "%d\x1f", n);
+    key_.append(digits, size_t(len));
+  }
+
+  LruCache<int> measured_{kMeasuredEntries, kMeasuredBytes};
+  std::string key_;
+
   // Without a usable face (already reported) layout still needs a plausible answer:
   // half an em per character.
   static float Estimate(float size, const std::string& utf8) {

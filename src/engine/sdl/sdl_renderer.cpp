@@ -123,6 +123,7 @@ void SdlRendererDrawer::Draw(const DrawList& list) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   sprites_.SetMaxBytes(SpriteBudget(ow, oh));
+  texts_.SetMaxBytes(TextBudget(ow, oh));
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
   SDL_Color clear = ToSdl(list.clear);
