@@ -312,8 +312,8 @@ void SdlRenderer::DrawSoftware(const DrawList& list) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
-  const int bands = bands_->threads();
-  const int rows = (fh + bands - 1) / bands;
+  const int rows = bands_->BandRows(fh);
+  const int bands = (fh + rows - 1) / rows;
   bands_->Run(bands, [&](int band) {
     SoftCanvas canvas(static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, band * rows, (band + 1) * rows);
     if (!backdrop) canvas.Clear(list.clear);
