@@ -188,6 +188,38 @@ ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
   }
   FillRowSse2(s, keep, d + i, n - i);
 }
+// A rotated row: source pixel of each frame pixel walked in 16.16 fixed point, clamped
+// inside the image, fetched eight at a time with a gather. The walk stays in 32 bits only
+// when it fits; otherwise (and for the tail) it is left to the caller.
+ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, int maxU,
+                           int maxV, uint32_t* d, int n, const Tint& t) {
+  const int64_t lim = int64_t(1) << 30;
+  auto fits = [lim](int64_t a) { return a > -lim && a < lim; };
+  if (n < 8 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
+    return 0;
+  const bool tinted = !t.identity();
+  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i uj = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(du))));
+  __m256i vj = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dv))));
+  const __m256i stepU = _mm256_set1_epi32(int(du * 8)), stepV = _mm256_set1_epi32(int(dv * 8));
+  const __m256i hiU = _mm256_set1_epi32(maxU), hiV = _mm256_set1_epi32(maxV), rows = _mm256_set1_epi32(stride);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+    __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(uj, 16), z), hiU);
+    __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vj, 16), z), hiV);
+    __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(img), _mm256_add_epi32(_mm256_mullo_epi32(iv, rows), iu), 4);
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a)) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+      _mm256_storeu_si256(dp, s);
+    else
+      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+  }
+  return i;
+}
 #undef ORV_AVX2
 #endif
 
@@ -408,6 +440,12 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
     const int64_t maxU = int64_t(image.w - 1), maxV = int64_t(image.h - 1);
     const uint32_t* src = image.pixels.data();
     const size_t stride = size_t(image.w);
+#if defined(__x86_64__)
+    if (simd_ == SoftSimd::Avx2 && image.w < (1 << 14) && image.h < (1 << 14)) {
+      const int done = AffineRowAvx2(src, image.w, u, v, du, dv, int(maxU), int(maxV), d + x0, x1 - x0, t);
+      x0 += done, u += du * done, v += dv * done;
+    }
+#endif
     for (int x = x0; x < x1; x += kGather) {
       const int m = std::min(kGather, x1 - x);
       for (int j = 0; j < m; ++j, u += du, v += dv) {
