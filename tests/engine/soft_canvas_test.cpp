@@ -155,26 +155,26 @@ TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
 }
 
 // The SSE2 and AVX2 paths must give the plain path's bytes exactly, whatever they blend:
-// every kind of alpha, widths that leave a tail, rows that start off any alignment, tints.
+// every kind of alpha, widths that leave a tail, rows that start off any alignment, tints;
+// and skipping an image's empty margins must not change a pixel.
 // (A path the CPU lacks runs as the best it has, which still has to agree.)
 TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   const uint8_t alphas[] = {0, 255, 1, 128, 254, 77, 0, 0, 255, 255, 255, 2, 0, 200};
   // Straight ARGB pictures with runs of every alpha above, and empty margins.
-  auto picture = [&](int w, int h) {
+  auto picture = [&](int w, int h, bool opaque = false) {
     std::vector<uint32_t> rows(size_t(w * h));
     for (int i = 0; i < w * h; ++i) {
       bool margin = i % w == 0 || i % w >= w - 2;
-      uint32_t a = margin ? 0 : alphas[size_t(next() >> 8) % sizeof alphas];
+      uint32_t a = opaque ? 255 : margin ? 0 : alphas[size_t(next() >> 8) % sizeof alphas];
       rows[size_t(i)] = (a << 24) | (next() & 0xFFFFFFu);
     }
     return SoftImage::FromStraightArgb(rows.data(), w, h, w * 4);
   };
   const SoftImage images[] = {picture(19, 7), picture(45, 3), picture(1, 1), picture(8, 8)};
-  SoftImage solid = picture(9, 5);
-  for (uint32_t& p : solid.pixels) p |= 0xFF000000u;
-  solid.opaque = true;
+  SoftImage solid = picture(9, 5, true);
+  ASSERT_TRUE(solid.opaque);
   const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.004f}, {1, 0.5f, 0.25f, 1}, {0.3f, 1, 0.7f, 0.6f}};
   struct Shape {
     const char* what;
@@ -211,6 +211,11 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
         std::vector<uint32_t> plain = render(SoftSimd::Scalar, *img, shape, tint);
         EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint), plain) << "SSE2";
         EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint), plain) << "AVX2";
+        // Skipping the empty margins the image knows of changes nothing either.
+        SoftImage whole = *img;
+        whole.runs.clear();
+        EXPECT_EQ(render(SoftSimd::Scalar, whole, shape, tint), plain) << "margins not skipped";
+        EXPECT_EQ(render(SoftSimd::Avx2, whole, shape, tint), plain) << "margins not skipped, AVX2";
       }
 }
 

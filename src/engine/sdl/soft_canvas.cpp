@@ -414,21 +414,39 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
   const Tint t(tint);
   const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
   uint32_t gathered[kGather];
+  // The part of the image that has any cover, a pixel wider all round: outside it every
+  // sample is empty (the fixed-point walk below strays far less than a pixel across a
+  // frame), so those stretches of a row are skipped without changing a pixel.
+  double boxX0 = 0, boxY0 = 0, boxX1 = W, boxY1 = H;
+  if (image.runs.size() == size_t(image.h) * 2 && w_ < (1 << 14)) {
+    int rx0 = image.w, rx1 = 0, ry0 = image.h, ry1 = 0;
+    for (int r = 0; r < image.h; ++r) {
+      const int first = image.runs[size_t(r) * 2], end = image.runs[size_t(r) * 2 + 1];
+      if (first >= end) continue;
+      rx0 = std::min(rx0, first), rx1 = std::max(rx1, end), ry0 = std::min(ry0, r), ry1 = r + 1;
+    }
+    if (ry1 == 0) return;  // nothing covered
+    boxX0 = rx0 - 1, boxX1 = rx1 + 1, boxY0 = ry0 - 1, boxY1 = ry1 + 1;
+  }
   for (int y = b.y0; y < b.y1; ++y) {
     const double py = y + 0.5;
-    // The centres x + 0.5 where 0 <= u < W and 0 <= v < H.
-    double lo = b.x0 + 0.5, hi = b.x1 - 0.5;
-    auto limit = [&](double slope, double at0, double size) {
-      if (std::fabs(slope) < 1e-12) {
-        if (at0 < 0 || at0 >= size) hi = lo - 1;
-        return;
-      }
-      double a = (0 - at0) / slope, z = (size - at0) / slope;
-      lo = std::max(lo, std::min(a, z));
-      hi = std::min(hi, std::max(a, z));
+    // The centres x + 0.5 where from <= u < to and from <= v < to.
+    auto span = [&](double& lo, double& hi, double u0, double u1, double v0, double v1) {
+      lo = b.x0 + 0.5, hi = b.x1 - 0.5;
+      auto limit = [&](double slope, double at0, double from, double to) {
+        if (std::fabs(slope) < 1e-12) {
+          if (at0 < from || at0 >= to) hi = lo - 1;
+          return;
+        }
+        double a = (from - at0) / slope, z = (to - at0) / slope;
+        lo = std::max(lo, std::min(a, z));
+        hi = std::min(hi, std::max(a, z));
+      };
+      limit(A, B * py + C, u0, u1);
+      limit(D, E * py + F, v0, v1);
     };
-    limit(A, B * py + C, W);
-    limit(D, E * py + F, H);
+    double lo, hi;
+    span(lo, hi, 0, W, 0, H);
     if (hi < lo) continue;
     int x0 = std::max(b.x0, int(std::ceil(lo - 0.5))), x1 = std::min(b.x1, int(std::floor(hi - 0.5)) + 1);
     uint32_t* d = Row(y);
@@ -440,6 +458,14 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
     const int64_t maxU = int64_t(image.w - 1), maxV = int64_t(image.h - 1);
     const uint32_t* src = image.pixels.data();
     const size_t stride = size_t(image.w);
+    // Walked on from x0 exactly as the whole span would be, so each pixel samples the same.
+    double clo, chi;
+    span(clo, chi, boxX0, boxX1, boxY0, boxY1);
+    if (chi < clo) continue;
+    const int skip = std::max(0, int(std::ceil(clo - 0.5)) - x0);
+    x1 = std::min(x1, int(std::floor(chi - 0.5)) + 1);
+    x0 += skip, u += du * skip, v += dv * skip;
+    if (x0 >= x1) continue;
 #if defined(__x86_64__)
     if (simd_ == SoftSimd::Avx2 && image.w < (1 << 14) && image.h < (1 << 14)) {
       const int done = AffineRowAvx2(src, image.w, u, v, du, dv, int(maxU), int(maxV), d + x0, x1 - x0, t);
