@@ -24,7 +24,7 @@ struct SoftImage {
   std::vector<uint32_t> pixels;
   bool opaque = false;  // every pixel fully covered: copies need no blending
   // Per row, the first covered column and one past the last (two entries a row), so
-  // copies skip a sprite's empty margins. Empty: not known, every row is whole.
+  // drawing skips a sprite's empty margins. Empty: not known, every row is whole.
   std::vector<int32_t> runs;
 
   // Takes straight (not premultiplied) ARGB rows with the given pitch in bytes.
