@@ -5,11 +5,12 @@ set -euo pipefail
 # tools (tools/: the music renderer, the sound report) and their tests add FluidSynth,
 # the Vorbis encoder, python3 (content/sound/music/compose.py writes the MIDI files) and
 # the General MIDI SoundFont the music is rendered with.
+# libpixman-1-dev: the compositor benchmark weighs pixman against our own blending.
 # xvfb and libxtst-dev: the real-window test plays in a virtual X display with real
 # pointer events; xdotool drives that display by hand.
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-noto-cjk fonts-noto-core libgtest-dev libbenchmark-dev
-  libfluidsynth-dev libvorbis-dev python3 musescore-general-soundfont-small
+  libfluidsynth-dev libvorbis-dev python3 musescore-general-soundfont-small libpixman-1-dev
   xvfb xdotool libx11-dev libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do

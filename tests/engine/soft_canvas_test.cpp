@@ -154,5 +154,70 @@ TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
   }
 }
 
+// The SSE2 and AVX2 paths must give the plain path's bytes exactly, whatever they blend:
+// every kind of alpha, widths that leave a tail, rows that start off any alignment, tints;
+// and skipping an image's empty margins must not change a pixel.
+// (A path the CPU lacks runs as the best it has, which still has to agree.)
+TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const uint8_t alphas[] = {0, 255, 1, 128, 254, 77, 0, 0, 255, 255, 255, 2, 0, 200};
+  // Straight ARGB pictures with runs of every alpha above, and empty margins.
+  auto picture = [&](int w, int h, bool opaque = false) {
+    std::vector<uint32_t> rows(size_t(w * h));
+    for (int i = 0; i < w * h; ++i) {
+      bool margin = i % w == 0 || i % w >= w - 2;
+      uint32_t a = opaque ? 255 : margin ? 0 : alphas[size_t(next() >> 8) % sizeof alphas];
+      rows[size_t(i)] = (a << 24) | (next() & 0xFFFFFFu);
+    }
+    return SoftImage::FromStraightArgb(rows.data(), w, h, w * 4);
+  };
+  const SoftImage images[] = {picture(19, 7), picture(45, 3), picture(1, 1), picture(8, 8)};
+  SoftImage solid = picture(9, 5, true);
+  ASSERT_TRUE(solid.opaque);
+  const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.004f}, {1, 0.5f, 0.25f, 1}, {0.3f, 1, 0.7f, 0.6f}};
+  struct Shape {
+    const char* what;
+    Vec2 q[4];
+  } shapes[] = {
+      {"one to one", {{3, 1}, {22, 1}, {22, 8}, {3, 8}}},
+      {"one to one, odd start, clipped", {{-5, -2}, {40, -2}, {40, 5}, {-5, 5}}},
+      {"scaled up", {{1, 0}, {36, 0}, {36, 11}, {1, 11}}},
+      {"scaled down", {{2, 2}, {9, 2}, {9, 5}, {2, 5}}},
+      {"mirrored", {{30, 0}, {5, 0}, {5, 9}, {30, 9}}},
+      {"rotated", {{18, -4}, {34, 6}, {20, 16}, {4, 6}}},
+      {"tilted a little", {{0, 1}, {35, 3}, {34, 10}, {-1, 8}}},
+  };
+  constexpr int W = 37, H = 11, Pitch = 41;
+  auto render = [&](SoftSimd simd, const SoftImage& img, const Shape& shape, Color tint) {
+    // One pixel in from the allocation: rows start off every 16- and 32-byte boundary.
+    std::vector<uint32_t> buffer(size_t(Pitch * H + 1));
+    uint32_t frameSeed = 99;
+    auto unit = [&frameSeed] {
+      frameSeed = frameSeed * 1664525u + 1013904223u;
+      return float(frameSeed >> 8) / float(1 << 24);
+    };
+    for (uint32_t& p : buffer) p = PremultipliedArgb({unit(), unit(), unit(), unit()});  // premultiplied too
+    SoftCanvas canvas(buffer.data() + 1, W, H, Pitch, 0, H, simd);
+    canvas.DrawImage(img, shape.q, tint);
+    canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
+    return buffer;
+  };
+  for (const SoftImage* img : std::initializer_list<const SoftImage*>{&images[0], &images[1], &images[2], &images[3], &solid})
+    for (const Shape& shape : shapes)
+      for (Color tint : tints) {
+        SCOPED_TRACE(::testing::Message() << shape.what << ", image " << img->w << "x" << img->h << ", tint "
+                                          << tint.r << " " << tint.g << " " << tint.b << " " << tint.a);
+        std::vector<uint32_t> plain = render(SoftSimd::Scalar, *img, shape, tint);
+        EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint), plain) << "SSE2";
+        EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint), plain) << "AVX2";
+        // Skipping the empty margins the image knows of changes nothing either.
+        SoftImage whole = *img;
+        whole.runs.clear();
+        EXPECT_EQ(render(SoftSimd::Scalar, whole, shape, tint), plain) << "margins not skipped";
+        EXPECT_EQ(render(SoftSimd::Avx2, whole, shape, tint), plain) << "margins not skipped, AVX2";
+      }
+}
+
 }  // namespace
 }  // namespace orv

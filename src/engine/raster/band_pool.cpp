@@ -15,6 +15,12 @@ BandPool::~BandPool() {
   for (std::thread& t : workers_) t.join();
 }
 
+int BandPool::BandRows(int rows) const {
+  if (rows <= 0) return 1;
+  const int bands = threads() == 1 ? 1 : threads() * kBandsPerThread;
+  return (rows + bands - 1) / bands;
+}
+
 bool BandPool::RunNextBand(std::unique_lock<std::mutex>& lock) {
   if (!job_ || next_ >= bands_) return false;
   int band = next_++;

@@ -1,6 +1,8 @@
 #pragma once
 // A few threads that share out the bands of a frame: Run(n, job) calls job(0..n-1), the
-// calling thread taking its share, and returns when every band is done.
+// calling thread taking its share, and returns when every band is done. Each thread takes
+// the next band left as soon as it is free, so a frame cut into many small bands keeps
+// every thread busy even where some rows cost far more than others (a rush's crowd).
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,6 +20,10 @@ class BandPool {
   BandPool& operator=(const BandPool&) = delete;
 
   int threads() const { return int(workers_.size()) + 1; }
+  // The height of a band for a frame `rows` high: the whole frame on one thread, else
+  // about kBandsPerThread bands a thread.
+  int BandRows(int rows) const;
+  static constexpr int kBandsPerThread = 8;
   void Run(int bands, const std::function<void(int)>& job);
 
  private:

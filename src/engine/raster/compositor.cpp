@@ -172,8 +172,8 @@ void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int 
   RasteriseAll(list);
   // A solid backdrop over the whole frame makes clearing it first wasted work.
   const bool backdrop = Backdrop(list, w, h);
-  const int bands = bands_.threads();
-  const int rows = (h + bands - 1) / bands;
+  const int rows = bands_.BandRows(h);
+  const int bands = (h + rows - 1) / rows;
   bands_.Run(bands, [&](int band) {
     SoftCanvas canvas(pixels, w, h, pitch, band * rows, (band + 1) * rows);
     if (!backdrop) canvas.Clear(list.clear);

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/backend.h"
 
 namespace orv {
@@ -59,7 +63,184 @@ struct Tint {
     return (Mul8(p >> 24, a) << 24) | (Mul8((p >> 16) & 255, r) << 16) | (Mul8((p >> 8) & 255, g) << 8) |
            Mul8(p & 255, b);
   }
+  bool identity() const { return white && a == 255; }
+  // The multiplier of each channel, in the pixel's byte order (what SIMD multiplies by).
+  uint32_t Factors() const { return white ? a * 0x01010101u : (a << 24) | (r << 16) | (g << 8) | b; }
 };
+
+// The row kernels, one set per kind of CPU. Each gives the bytes the plain one gives:
+// the same a * b / 255 rounding, channel by channel. The plain one skips pixels with no
+// alpha; SIMD blends them, which leaves the frame as it was because a premultiplied
+// pixel with no alpha is all zero (and no channel exceeds its alpha, so sums never carry).
+//
+// BlendRow: n source pixels, tinted, over n frame pixels.
+// FillRow: a premultiplied colour `s` over n frame pixels (`keep` = 255 - its alpha).
+using BlendRowFn = void (*)(const uint32_t* src, uint32_t* d, int n, const Tint& t);
+using FillRowFn = void (*)(uint32_t s, uint32_t keep, uint32_t* d, int n);
+
+void BlendRowScalar(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
+  if (t.identity())
+    for (int i = 0; i < n; ++i) Blend(src[i], d[i]);
+  else
+    for (int i = 0; i < n; ++i)
+      if (src[i] >> 24) Blend(t.Apply(src[i]), d[i]);
+}
+
+void FillRowScalar(uint32_t s, uint32_t keep, uint32_t* d, int n) {
+  for (int i = 0; i < n; ++i) d[i] = s + Scale(d[i], keep);
+}
+
+#if defined(__x86_64__)
+// SSE2 is part of every x86-64 CPU: no target attribute needed.
+// x * k / 255, rounded, in 16-bit lanes (values up to 255).
+inline __m128i Mul16(__m128i x, __m128i k) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Each pixel's alpha in the lanes of all four of its channels.
+inline __m128i Alpha16(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+
+// Four pixels: `s` tinted (when `tinted`), then over `d`.
+inline __m128i Over4(__m128i s, __m128i d, __m128i tint16, bool tinted) {
+  const __m128i z = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  __m128i sl = _mm_unpacklo_epi8(s, z), sh = _mm_unpackhi_epi8(s, z);
+  if (tinted) sl = Mul16(sl, tint16), sh = Mul16(sh, tint16);
+  __m128i dl = _mm_add_epi16(sl, Mul16(_mm_unpacklo_epi8(d, z), _mm_sub_epi16(full, Alpha16(sl))));
+  __m128i dh = _mm_add_epi16(sh, Mul16(_mm_unpackhi_epi8(d, z), _mm_sub_epi16(full, Alpha16(sh))));
+  return _mm_packus_epi16(dl, dh);
+}
+
+void BlendRowSse2(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
+  const bool tinted = !t.identity();
+  const __m128i z = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(t.Factors())), z);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i a = _mm_and_si128(s, alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, z)) == 0xFFFF) continue;  // an empty run
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    if (!tinted && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF)
+      _mm_storeu_si128(dp, s);
+    else
+      _mm_storeu_si128(dp, Over4(s, _mm_loadu_si128(dp), tint16, tinted));
+  }
+  BlendRowScalar(src + i, d + i, n - i, t);
+}
+
+void FillRowSse2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
+  const __m128i z = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), sv = _mm_set1_epi32(int(s));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    __m128i v = _mm_loadu_si128(dp);
+    __m128i scaled = _mm_packus_epi16(Mul16(_mm_unpacklo_epi8(v, z), k), Mul16(_mm_unpackhi_epi8(v, z), k));
+    _mm_storeu_si128(dp, _mm_add_epi8(sv, scaled));
+  }
+  FillRowScalar(s, keep, d + i, n - i);
+}
+
+// The same eight pixels at a time, for CPUs that have AVX2 (chosen when the program runs).
+#define ORV_AVX2 __attribute__((target("avx2")))
+ORV_AVX2 inline __m256i Mul16x(__m256i x, __m256i k) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+ORV_AVX2 inline __m256i Alpha16x(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted) {
+  const __m256i z = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+  __m256i sl = _mm256_unpacklo_epi8(s, z), sh = _mm256_unpackhi_epi8(s, z);
+  if (tinted) sl = Mul16x(sl, tint16), sh = Mul16x(sh, tint16);
+  __m256i dl = _mm256_add_epi16(sl, Mul16x(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, Alpha16x(sl))));
+  __m256i dh = _mm256_add_epi16(sh, Mul16x(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, Alpha16x(sh))));
+  return _mm256_packus_epi16(dl, dh);
+}
+
+ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
+  const bool tinted = !t.identity();
+  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a)) continue;  // an empty run
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+      _mm256_storeu_si256(dp, s);
+    else
+      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+  }
+  BlendRowSse2(src + i, d + i, n - i, t);
+}
+
+ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
+  const __m256i z = _mm256_setzero_si256(), k = _mm256_set1_epi16(short(keep)), sv = _mm256_set1_epi32(int(s));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    __m256i v = _mm256_loadu_si256(dp);
+    __m256i scaled =
+        _mm256_packus_epi16(Mul16x(_mm256_unpacklo_epi8(v, z), k), Mul16x(_mm256_unpackhi_epi8(v, z), k));
+    _mm256_storeu_si256(dp, _mm256_add_epi8(sv, scaled));
+  }
+  FillRowSse2(s, keep, d + i, n - i);
+}
+// A rotated row: source pixel of each frame pixel walked in 16.16 fixed point, clamped
+// inside the image, fetched eight at a time with a gather. The walk stays in 32 bits only
+// when it fits; otherwise (and for the tail) it is left to the caller.
+ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, int maxU,
+                           int maxV, uint32_t* d, int n, const Tint& t) {
+  const int64_t lim = int64_t(1) << 30;
+  auto fits = [lim](int64_t a) { return a > -lim && a < lim; };
+  if (n < 8 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
+    return 0;
+  const bool tinted = !t.identity();
+  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i uj = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(du))));
+  __m256i vj = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dv))));
+  const __m256i stepU = _mm256_set1_epi32(int(du * 8)), stepV = _mm256_set1_epi32(int(dv * 8));
+  const __m256i hiU = _mm256_set1_epi32(maxU), hiV = _mm256_set1_epi32(maxV), rows = _mm256_set1_epi32(stride);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+    __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(uj, 16), z), hiU);
+    __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vj, 16), z), hiV);
+    __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(img), _mm256_add_epi32(_mm256_mullo_epi32(iv, rows), iu), 4);
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a)) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+      _mm256_storeu_si256(dp, s);
+    else
+      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+  }
+  return i;
+}
+#undef ORV_AVX2
+#endif
+
+struct Kernels {
+  BlendRowFn blendRow;
+  FillRowFn fillRow;
+};
+
+const Kernels& KernelsFor(SoftSimd simd) {
+  static const Kernels scalar{BlendRowScalar, FillRowScalar};
+#if defined(__x86_64__)
+  static const Kernels sse2{BlendRowSse2, FillRowSse2}, avx2{BlendRowAvx2, FillRowAvx2};
+  if (simd == SoftSimd::Avx2) return avx2;
+  if (simd == SoftSimd::Sse2) return sse2;
+#endif
+  (void)simd;
+  return scalar;
+}
+
+// Source pixels gathered for a scaled, mirrored or rotated row, a stretch at a time.
+constexpr int kGather = 256;
 
 // The pixel index v falls in (floor), held inside 0..n-1; NaN and infinities included.
 inline int Index(double v, int n) {
@@ -87,22 +268,38 @@ SoftImage SoftImage::FromStraightArgb(const uint32_t* rows, int w, int h, int pi
   if (!rows || w <= 0 || h <= 0 || pitchBytes < w * 4) return img;
   img.w = w, img.h = h;
   img.pixels.resize(size_t(w) * size_t(h));
+  img.runs.resize(size_t(h) * 2);
   bool opaque = true;
   for (int y = 0; y < h; ++y) {
     const uint32_t* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) + size_t(y) * size_t(pitchBytes));
     uint32_t* dst = &img.pixels[size_t(y) * size_t(w)];
+    int first = w, end = 0;
     for (int x = 0; x < w; ++x) {
       uint32_t p = src[x], a = p >> 24;
       opaque = opaque && a == 255;
       dst[x] = a == 255 ? p : (a << 24) | (Scale(p, a) & 0x00FFFFFFu);
+      if (a) first = std::min(first, x), end = x + 1;
     }
+    img.runs[size_t(y) * 2] = std::min(first, end);
+    img.runs[size_t(y) * 2 + 1] = end;
   }
   img.opaque = opaque;
   return img;
 }
 
-SoftCanvas::SoftCanvas(uint32_t* pixels, int w, int h, int pitchPixels, int bandTop, int bandBottom)
+SoftSimd BestSoftSimd() {
+#if defined(__x86_64__)
+  static const SoftSimd best = __builtin_cpu_supports("avx2") ? SoftSimd::Avx2 : SoftSimd::Sse2;
+  return best;
+#else
+  return SoftSimd::Scalar;
+#endif
+}
+
+SoftCanvas::SoftCanvas(uint32_t* pixels, int w, int h, int pitchPixels, int bandTop, int bandBottom, SoftSimd simd)
     : pixels_(pixels), w_(std::max(w, 0)), h_(std::max(h, 0)), pitch_(pitchPixels) {
+  // A path this CPU lacks falls back to the best it has.
+  simd_ = int(simd) <= int(BestSoftSimd()) ? simd : BestSoftSimd();
   top_ = std::clamp(bandTop, 0, h_);
   bottom_ = std::clamp(bandBottom, top_, h_);
   if (!pixels_ || pitch_ < w_) w_ = h_ = top_ = bottom_ = 0;
@@ -136,13 +333,13 @@ void SoftCanvas::FillQuad(const Vec2 q[4], Color c) {
   }
   Bounds b = Clip(std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y), std::max(q[0].x, q[2].x), std::max(q[0].y, q[2].y));
   uint32_t keep = 255 - (s >> 24);
+  const FillRowFn fillRow = KernelsFor(simd_).fillRow;
   for (int y = b.y0; y < b.y1; ++y) {
     uint32_t* d = Row(y);
-    if (keep == 0) {
+    if (keep == 0)
       std::fill(d + b.x0, d + b.x1, s);
-    } else {
-      for (int x = b.x0; x < b.x1; ++x) d[x] = s + Scale(d[x], keep);
-    }
+    else
+      fillRow(s, keep, d + b.x0, b.x1 - b.x0);
   }
 }
 
@@ -163,14 +360,19 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   const Tint t(tint);
   // Source column of every destination column: scaling and mirroring in one table.
   const float du = float(image.w) / spanX, dv = float(image.h) / spanY;
-  columns_.resize(size_t(b.x1 - b.x0));
+  // Kept per thread, so a frame's bands allocate nothing once warm.
+  thread_local std::vector<int> columns;
+  columns.resize(size_t(b.x1 - b.x0));
   for (int x = b.x0; x < b.x1; ++x)
-    columns_[size_t(x - b.x0)] = Index((double(x) + 0.5 - q[0].x) * du, image.w);
+    columns[size_t(x - b.x0)] = Index((double(x) + 0.5 - q[0].x) * du, image.w);
   // One to one (the usual case: sprites are rasterised at their drawn size): rows copy.
-  const bool straight = columns_.back() - columns_.front() == b.x1 - b.x0 - 1 && spanX > 0;
-  const bool copy = straight && image.opaque && t.white && t.a == 255;
-  const int* cols = columns_.data();
+  const bool straight = columns.back() - columns.front() == b.x1 - b.x0 - 1 && spanX > 0;
+  const bool copy = straight && image.opaque && t.identity();
+  const bool runs = image.runs.size() == size_t(image.h) * 2;
+  const int* cols = columns.data();
   const int n = b.x1 - b.x0;
+  const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
+  uint32_t gathered[kGather];
   for (int y = b.y0; y < b.y1; ++y) {
     int v = Index((double(y) + 0.5 - q[0].y) * dv, image.h);
     const uint32_t* src = &image.pixels[size_t(v) * size_t(image.w)];
@@ -178,15 +380,19 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
     if (copy) {
       std::memcpy(d, src + cols[0], size_t(n) * sizeof(uint32_t));
     } else if (straight) {
-      src += cols[0];
-      if (t.white && t.a == 255)
-        for (int i = 0; i < n; ++i) Blend(src[i], d[i]);
-      else
-        for (int i = 0; i < n; ++i)
-          if (src[i] >> 24) Blend(t.Apply(src[i]), d[i]);
+      // Only the covered part of the source row: its empty margins would blend to nothing.
+      int lo = 0, hi = n;
+      if (runs) {
+        lo = std::max(0, image.runs[size_t(v) * 2] - cols[0]);
+        hi = std::min(n, image.runs[size_t(v) * 2 + 1] - cols[0]);
+      }
+      if (lo < hi) blendRow(src + cols[0] + lo, d + lo, hi - lo, t);
     } else {
-      for (int i = 0; i < n; ++i)
-        if (uint32_t p = src[cols[i]]; p >> 24) Blend(t.Apply(p), d[i]);
+      for (int i = 0; i < n; i += kGather) {
+        const int m = std::min(kGather, n - i);
+        for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
+        blendRow(gathered, d + i, m, t);
+      }
     }
   }
 }
@@ -206,21 +412,41 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
   Bounds b = Clip(*std::min_element(cx, cx + 4), *std::min_element(cy, cy + 4), *std::max_element(cx, cx + 4),
                   *std::max_element(cy, cy + 4));
   const Tint t(tint);
+  const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
+  uint32_t gathered[kGather];
+  // The part of the image that has any cover, a pixel wider all round: outside it every
+  // sample is empty (the fixed-point walk below strays far less than a pixel across a
+  // frame), so those stretches of a row are skipped without changing a pixel.
+  double boxX0 = 0, boxY0 = 0, boxX1 = W, boxY1 = H;
+  if (image.runs.size() == size_t(image.h) * 2 && w_ < (1 << 14)) {
+    int rx0 = image.w, rx1 = 0, ry0 = image.h, ry1 = 0;
+    for (int r = 0; r < image.h; ++r) {
+      const int first = image.runs[size_t(r) * 2], end = image.runs[size_t(r) * 2 + 1];
+      if (first >= end) continue;
+      rx0 = std::min(rx0, first), rx1 = std::max(rx1, end), ry0 = std::min(ry0, r), ry1 = r + 1;
+    }
+    if (ry1 == 0) return;  // nothing covered
+    boxX0 = rx0 - 1, boxX1 = rx1 + 1, boxY0 = ry0 - 1, boxY1 = ry1 + 1;
+  }
   for (int y = b.y0; y < b.y1; ++y) {
     const double py = y + 0.5;
-    // The centres x + 0.5 where 0 <= u < W and 0 <= v < H.
-    double lo = b.x0 + 0.5, hi = b.x1 - 0.5;
-    auto limit = [&](double slope, double at0, double size) {
-      if (std::fabs(slope) < 1e-12) {
-        if (at0 < 0 || at0 >= size) hi = lo - 1;
-        return;
-      }
-      double a = (0 - at0) / slope, z = (size - at0) / slope;
-      lo = std::max(lo, std::min(a, z));
-      hi = std::min(hi, std::max(a, z));
+    // The centres x + 0.5 where from <= u < to and from <= v < to.
+    auto span = [&](double& lo, double& hi, double u0, double u1, double v0, double v1) {
+      lo = b.x0 + 0.5, hi = b.x1 - 0.5;
+      auto limit = [&](double slope, double at0, double from, double to) {
+        if (std::fabs(slope) < 1e-12) {
+          if (at0 < from || at0 >= to) hi = lo - 1;
+          return;
+        }
+        double a = (from - at0) / slope, z = (to - at0) / slope;
+        lo = std::max(lo, std::min(a, z));
+        hi = std::min(hi, std::max(a, z));
+      };
+      limit(A, B * py + C, u0, u1);
+      limit(D, E * py + F, v0, v1);
     };
-    limit(A, B * py + C, W);
-    limit(D, E * py + F, H);
+    double lo, hi;
+    span(lo, hi, 0, W, 0, H);
     if (hi < lo) continue;
     int x0 = std::max(b.x0, int(std::ceil(lo - 0.5))), x1 = std::min(b.x1, int(std::floor(hi - 0.5)) + 1);
     uint32_t* d = Row(y);
@@ -232,9 +458,27 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
     const int64_t maxU = int64_t(image.w - 1), maxV = int64_t(image.h - 1);
     const uint32_t* src = image.pixels.data();
     const size_t stride = size_t(image.w);
-    for (int x = x0; x < x1; ++x, u += du, v += dv) {
-      int64_t iu = std::clamp(u >> 16, int64_t(0), maxU), iv = std::clamp(v >> 16, int64_t(0), maxV);
-      if (uint32_t p = src[size_t(iv) * stride + size_t(iu)]; p >> 24) Blend(t.Apply(p), d[x]);
+    // Walked on from x0 exactly as the whole span would be, so each pixel samples the same.
+    double clo, chi;
+    span(clo, chi, boxX0, boxX1, boxY0, boxY1);
+    if (chi < clo) continue;
+    const int skip = std::max(0, int(std::ceil(clo - 0.5)) - x0);
+    x1 = std::min(x1, int(std::floor(chi - 0.5)) + 1);
+    x0 += skip, u += du * skip, v += dv * skip;
+    if (x0 >= x1) continue;
+#if defined(__x86_64__)
+    if (simd_ == SoftSimd::Avx2 && image.w < (1 << 14) && image.h < (1 << 14)) {
+      const int done = AffineRowAvx2(src, image.w, u, v, du, dv, int(maxU), int(maxV), d + x0, x1 - x0, t);
+      x0 += done, u += du * done, v += dv * done;
+    }
+#endif
+    for (int x = x0; x < x1; x += kGather) {
+      const int m = std::min(kGather, x1 - x);
+      for (int j = 0; j < m; ++j, u += du, v += dv) {
+        int64_t iu = std::clamp(u >> 16, int64_t(0), maxU), iv = std::clamp(v >> 16, int64_t(0), maxV);
+        gathered[j] = src[size_t(iv) * stride + size_t(iu)];
+      }
+      blendRow(gathered, d + x, m, t);
     }
   }
 }

@@ -6,7 +6,9 @@
 // threads can share a frame.
 //
 // Pixels are 32-bit ARGB with premultiplied alpha. Sampling is nearest-pixel, like the
-// software renderer it replaces.
+// software renderer it replaces. Blending runs 4 or 8 pixels at a time where the CPU has
+// SSE2 or AVX2, with the same rounding as the plain C++ path, so every path gives the
+// same bytes.
 #include <cstdint>
 #include <vector>
 
@@ -21,16 +23,25 @@ struct SoftImage {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
   bool opaque = false;  // every pixel fully covered: copies need no blending
+  // Per row, the first covered column and one past the last (two entries a row), so
+  // drawing skips a sprite's empty margins. Empty: not known, every row is whole.
+  std::vector<int32_t> runs;
 
   // Takes straight (not premultiplied) ARGB rows with the given pitch in bytes.
   static SoftImage FromStraightArgb(const uint32_t* rows, int w, int h, int pitchBytes);
-  size_t bytes() const { return pixels.size() * sizeof(uint32_t); }
+  size_t bytes() const { return pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(int32_t); }
 };
+
+// The blending code a canvas runs: plain C++ (any CPU, and the browser), or SIMD.
+enum class SoftSimd { Scalar, Sse2, Avx2 };
+// The fastest this CPU can run.
+SoftSimd BestSoftSimd();
 
 // A frame's pixels (not owned) and the band of rows this canvas may touch.
 class SoftCanvas {
  public:
-  SoftCanvas(uint32_t* pixels, int w, int h, int pitchPixels, int bandTop, int bandBottom);
+  SoftCanvas(uint32_t* pixels, int w, int h, int pitchPixels, int bandTop, int bandBottom,
+             SoftSimd simd = BestSoftSimd());
 
   void Clear(Color c);
   // A flat colour in the quad (corners top-left, top-right, bottom-right, bottom-left).
@@ -57,7 +68,7 @@ class SoftCanvas {
   uint32_t* pixels_;
   int w_, h_, pitch_;
   int top_, bottom_;
-  std::vector<int> columns_;  // source column of each destination column (axis-aligned copies)
+  SoftSimd simd_;
 };
 
 // Premultiplied ARGB of a colour with straight components in 0..1.
