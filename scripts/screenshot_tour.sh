@@ -4,7 +4,9 @@
 #   scripts/screenshot_tour.sh [path/to/orvelle]
 # writes build/tour/<WxH>/NN_name.png. First a few trace runs find the frames worth a picture
 # (turn changes, the capture, the rush, the loss), so the tour follows the game when its
-# timing changes. Env: TOUR_SIZES="1280x720 1920x1080 2340x1080", TOUR_OUT=build/tour.
+# timing changes. Env: TOUR_SIZES="1280x720 1920x1080 2340x1080", TOUR_OUT=build/tour,
+# TOUR_WORK=DIR for a fixed scratch folder (the share panel shows its path, so two tours
+# compare byte for byte only with the same one).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-${ORVELLE:-}}
@@ -16,7 +18,12 @@ fi
 [[ -x "${BIN:-}" ]] || { echo "screenshot_tour: no orvelle binary found (pass its path)" >&2; exit 2; }
 OUT=${TOUR_OUT:-$ROOT/build/tour}
 SIZES=${TOUR_SIZES:-"1280x720 1920x1080 2340x1080"}
-WORK=$(mktemp -d)
+if [[ -n "${TOUR_WORK:-}" ]]; then
+  WORK=$TOUR_WORK
+  rm -rf "$WORK" && mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d)
+fi
 trap 'rm -rf "$WORK"' EXIT
 
 run() {  # run LABEL ARGS...: one headless run, its output kept for when it fails
