@@ -6,8 +6,6 @@
 #include <string>
 
 #include "platform/assets.h"
-
-#include "platform/assets.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "e2e/run_game.h"
 
@@ -70,7 +73,9 @@ TEST(CommandLine, ASceneThatCannotBeStartedIsAOneLineError) {
 }
 
 TEST(CommandLine, DiagnosticsStayInTheTraceUnlessVerboseAndFailuresAlwaysShow) {
-  const std::string input = (std::filesystem::temp_directory_path() / "orvelle-verbose-input.jsonl").string();
+  // Named per process: two test runs on one machine must not share it.
+  const std::string input =
+      (std::filesystem::temp_directory_path() / ("orvelle-verbose-input-" + std::to_string(getpid()) + ".jsonl")).string();
   {
     std::ofstream out(input);
     out << "{\"frame\": 5, \"tap\": \"No_Such_BTN\"}\n";
