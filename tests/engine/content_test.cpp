@@ -262,5 +262,30 @@ TEST_F(ContentTest, RenderedSoundsAreSharedOnlyWhenHandedOn) {
   EXPECT_EQ(first.Sound("tick"), clip);  // what a Content has loaded stays
 }
 
+// Headless, nothing hears an effect: its length comes from its notes and no samples are
+// made, nor shared with an engine that would play them.
+TEST_F(ContentTest, AHeadlessEngineRendersNoSamples) {
+  const std::string tick = R"({"tracks": [{"name": "t", "instrument": {"layers": [{"wave": "sine", "freq": 440}]},
+                                          "notes": [[0, "A4", 0.05]]}]})";
+  content.Write("sound/tick.json", tick);
+  content.Scene("Quiet", nlohmann::json::array());
+  auto rendered = std::make_shared<RenderedSounds>();
+  EngineOptions options;
+  options.renderedSounds = rendered;
+  test::TestEngine eng(content.root(), options);
+  eng.Boot("Quiet");
+  const AudioClip* measured = eng.engine().content().Sound("tick");
+  ASSERT_NE(measured, nullptr);
+  EXPECT_TRUE(measured->samples.empty());
+  EXPECT_EQ(rendered->RenderCount(), 0u);
+
+  Content playing(content.root(), rendered);
+  const AudioClip* clip = playing.Sound("tick");
+  EXPECT_EQ(rendered->RenderCount(), 1u);
+  ASSERT_FALSE(clip->samples.empty());
+  EXPECT_EQ(measured->frames, clip->samples.size());
+  EXPECT_EQ(measured->length(), clip->length());
+}
+
 }  // namespace
 }  // namespace orv

@@ -230,6 +230,7 @@ std::shared_ptr<const AudioClip> RenderedSounds::Find(const std::string& file, f
 
 void RenderedSounds::Keep(const std::string& file, fs::file_time_type stamp, std::shared_ptr<const AudioClip> clip) {
   clips_[file] = {stamp, std::move(clip)};
+  ++renders_;
 }
 
 bool Content::IsPlainName(const std::string& name) {
@@ -534,13 +535,16 @@ const AudioClip* Content::Sound(const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     std::string error;
     try {
-      if (!SynthesizeClip(ParseFile(rel), *clip, error)) throw ContentError(file + ": " + error);
+      const Json doc = ParseFile(rel);
+      if (!(samplesWanted_ ? SynthesizeClip(doc, *clip, error) : MeasureClip(doc, *clip, error)))
+        throw ContentError(file + ": " + error);
     } catch (const nlohmann::json::exception& e) {
       throw ContentError(file + ": " + e.what());
     }
     clip->name = name;
     kept = std::move(clip);
-    rendered_->Keep(file, stamp, kept);
+    // Only rendered clips are shared: another engine may want the samples.
+    if (samplesWanted_) rendered_->Keep(file, stamp, kept);
   }
   return (sounds_[name] = std::move(kept)).get();
 }

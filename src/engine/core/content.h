@@ -42,8 +42,11 @@ class RenderedSounds {
   // The clip rendered from `file` as it is now, or null.
   std::shared_ptr<const AudioClip> Find(const std::string& file, std::filesystem::file_time_type stamp) const;
   void Keep(const std::string& file, std::filesystem::file_time_type stamp, std::shared_ptr<const AudioClip> clip);
+  // How many clips were rendered into this.
+  size_t RenderCount() const { return renders_; }
 
  private:
+  size_t renders_ = 0;
   std::map<std::string, std::pair<std::filesystem::file_time_type, std::shared_ptr<const AudioClip>>> clips_;
 };
 
@@ -59,6 +62,9 @@ class Content {
   const AnimationClip* Clip(const std::string& name);
   const AnimatorController* Controller(const std::string& name);
   const AudioClip* Sound(const std::string& name);
+  // False where nothing will play an effect's samples (headless): Sound() then gives
+  // effects their length from their notes and renders nothing. True from the start.
+  void SetSamplesWanted(bool wanted) { samplesWanted_ = wanted; }
   const FontAsset* Font(const std::string& name);
   bool SpriteExists(const std::string& path) const;
   // links.json, read and checked once; no file means no links. Throws ContentError
@@ -117,6 +123,7 @@ class Content {
   std::map<std::string, std::unique_ptr<AnimatorController>> controllers_;
   std::map<std::string, std::shared_ptr<const AudioClip>> sounds_;
   std::shared_ptr<RenderedSounds> rendered_;
+  bool samplesWanted_ = true;
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
   std::unique_ptr<PublisherLinks> links_;
