@@ -110,6 +110,7 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& b
   if (!e->video_) return nullptr;
   e->audio_ = backends.OpenAudio(options);
   e->content_->SetSamplesWanted(e->audio_->PlaysSamples());
+  e->content_->RenderSoundsAhead();
   e->metrics_ = backends.MakeTextMetrics();
   if (!options.untilScene.empty() && !e->content_->SceneExists(options.untilScene)) {
     error = "--until: no scene named \"" + EscapeInvalidUtf8(options.untilScene) + "\" in " + EscapeInvalidUtf8(root);
