@@ -1,6 +1,7 @@
 // Loading sound as the content loader does: effects are synthesised start to finish
-// (the longest is a few seconds) where they are heard, and only measured headless; music is a stream, and loading it only reads its
-// header for the length, so a run without a sound device never decodes it.
+// (the longest is a few seconds) where they are heard, and only measured headless; music
+// is a stream, and loading it only reads its header for the length, so a run without a
+// sound device never decodes it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
