@@ -25,6 +25,28 @@ time_runs() {
 time_runs "start to first frame, headless" ./build/release/orvelle --headless --frames 1
 time_runs "start to first frame, window (dummy video, software renderer)" \
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
+# A window's quit to the end of its process, median of 11: from the run's last trace line
+# (written as the run ends, as on a close of the window) to the trace's end of file, which
+# comes when the process is gone.
+quit_runs() {
+  local label=$1; shift
+  local samples=()
+  for _ in $(seq 11); do
+    local line t_exit="" t_end
+    exec 3< <("$@" --frames 30 --trace - 2>/dev/null)
+    while IFS= read -r line <&3; do
+      if [[ $line == *'"event":"exit"'* ]]; then t_exit=$EPOCHREALTIME; fi
+    done
+    t_end=$EPOCHREALTIME
+    exec 3<&-
+    samples+=($(( ${t_end/./} - ${t_exit/./} )))  # microseconds
+  done
+  local median
+  median=$(printf '%s\n' "${samples[@]}" | sort -n | sed -n 6p)
+  echo "$label: $(( median / 1000 )).$(( median % 1000 / 100 )) ms (median of 11)"
+}
+quit_runs "quit to process exit, window (dummy video and audio, software renderer)" \
+  env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle
 # A whole game played by the autoplay, headless: frames per second as a multiple of
 # real time at 60 fps, and the peak resident memory.
 t0=$(date +%s%N)

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     };
     if (line.autoplay) engine->AddInputDriver(orv::MakeAutoplay(line.bot));
     int status = engine->Run();
+    engine->PrepareForExit();
     return status;
   } catch (const orv::ContentError& e) {
     engine->Finish("error");

@@ -82,6 +82,9 @@ bool CheckContent(Engine& engine, std::string& report) {
   Content& content = engine.content();
   EngineWorld& world = engine.world();
   size_t scenes = 0, templates = 0, controllers = 0, sounds = 0, pictures = 0;
+  // Headless, effects are only measured; a check renders them, as a window would: an
+  // effect that renders silent shows only then.
+  content.SetSamplesWanted(true);
   try {
     if (!CheckRoutedScenes(engine, report)) return false;
     if (!CheckFonts(content, report, FontCheck::Open)) return false;

@@ -129,6 +129,11 @@ class AudioBackend {
   virtual void PauseAll(bool paused) = 0;
   // Advances a simulated clock (headless); real devices ignore it.
   virtual void Advance(float /*seconds*/) {}
+  // Whether a clip's samples are heard; false lets content skip rendering them.
+  virtual bool PlaysSamples() const { return true; }
+  // The process ends right after this backend goes: it may leave the device for the exit
+  // to release, once nothing it was given (a clip) is used any more.
+  virtual void LeaveToProcessExit() {}
 };
 
 // Fonts by SDL2_ttf: metrics for layout (both backends) and glyph rasterising.

@@ -82,13 +82,15 @@ struct AnimatorController {
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
+  // The length in samples where none were made: nothing would play them (headless).
+  size_t frames = 0;
   int sampleRate = 44100;
   std::string streamFile;     // the Ogg file, for a streamed clip
   double streamSeconds = 0;   // its length
   bool streamed() const { return !streamFile.empty(); }
   float length() const {
     if (streamed()) return float(streamSeconds);
-    return sampleRate ? float(samples.size()) / float(sampleRate) : 0.f;
+    return sampleRate ? float(samples.empty() ? frames : samples.size()) / float(sampleRate) : 0.f;
   }
 };
 

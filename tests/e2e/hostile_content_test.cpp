@@ -234,6 +234,13 @@ const Hostile kCases[] = {
      {"scenes/StartUp.json: no such scene \"StartUp\""}},
     {"SoundSymlinkLeadingOut", [](HostileCopy& c) { c.Link("sound/se_button.json", c.outside() / "se_button.json"); },
      {"sound/se_button.json: leaves the content folder"}},
+    {"SilentSound",
+     [](HostileCopy& c) {
+       c.Write("sound/se_button.json",
+               R"({"seconds": 0.2, "tracks": [{"instrument": {"wave": "sine"}, "notes": [[0, "C4", 0.1, 0]]}]})");
+     },
+     {"sound/se_button.json: tracks: the clip renders silent"},
+     false},  // a headless boot only measures its length
     {"GarbageSvg", [](HostileCopy& c) { c.Write("art/logo/studio_mark.svg", "GIF89a, not a picture at all"); },
      {"components[0].sprite: picture \"art/logo/studio_mark.svg\" is not an SVG picture"}},
     {"EmptySvg", [](HostileCopy& c) { c.Write("art/logo/studio_mark.svg", ""); },

@@ -262,5 +262,67 @@ TEST_F(ContentTest, RenderedSoundsAreSharedOnlyWhenHandedOn) {
   EXPECT_EQ(first.Sound("tick"), clip);  // what a Content has loaded stays
 }
 
+// Headless, nothing hears an effect: its length comes from its notes and no samples are
+// made, nor shared with an engine that would play them.
+TEST_F(ContentTest, AHeadlessEngineRendersNoSamples) {
+  const std::string tick = R"({"tracks": [{"name": "t", "instrument": {"layers": [{"wave": "sine", "freq": 440}]},
+                                          "notes": [[0, "A4", 0.05]]}]})";
+  content.Write("sound/tick.json", tick);
+  content.Scene("Quiet", nlohmann::json::array());
+  auto rendered = std::make_shared<RenderedSounds>();
+  EngineOptions options;
+  options.renderedSounds = rendered;
+  test::TestEngine eng(content.root(), options);
+  eng.Boot("Quiet");
+  const AudioClip* measured = eng.engine().content().Sound("tick");
+  ASSERT_NE(measured, nullptr);
+  EXPECT_TRUE(measured->samples.empty());
+  EXPECT_EQ(rendered->RenderCount(), 0u);
+
+  Content playing(content.root(), rendered);
+  const AudioClip* clip = playing.Sound("tick");
+  EXPECT_EQ(rendered->RenderCount(), 1u);
+  ASSERT_FALSE(clip->samples.empty());
+  EXPECT_EQ(measured->frames, clip->samples.size());
+  EXPECT_EQ(measured->length(), clip->length());
+}
+
+// Rendered ahead on a worker, an effect is the clip a load would have rendered itself;
+// one that cannot be rendered is still reported by the load that names it.
+TEST_F(ContentTest, EffectsRenderedAheadAreTheSameClips) {
+  const std::string instrument = R"({"layers": [{"wave": "saw"}, {"wave": "noise", "gain": 0.1}]})";
+  for (int i = 0; i < 6; ++i)
+    content.Write("sound/fx" + std::to_string(i) + ".json",
+                  R"({"tracks": [{"instrument": )" + instrument + R"(, "notes": [[0, "C4", )" +
+                      std::to_string(0.1 + 0.1 * i) + "]]}]}");
+  content.Write("sound/broken.json", R"({"tracks": []})");
+  Content direct(content.root());
+  auto shared = std::make_shared<RenderedSounds>();
+  Content ahead(content.root(), shared);
+  ahead.RenderSoundsAhead();
+  for (int i = 5; i >= 0; --i) {  // against the worker's order, so some are met half-way
+    const std::string name = "fx" + std::to_string(i);
+    SCOPED_TRACE(name);
+    const AudioClip* clip = ahead.Sound(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name, name);
+    EXPECT_EQ(clip->samples, direct.Sound(name)->samples);
+  }
+  EXPECT_EQ(shared->RenderCount(), 6u);
+  auto why = [](Content& c) {
+    try {
+      c.Sound("broken");
+    } catch (const ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(why(ahead), why(direct));
+  EXPECT_NE(why(direct).find("broken.json: tracks: expected a non-empty array"), std::string::npos) << why(direct);
+  // Gone while its worker is busy: the worker stops first.
+  Content gone(content.root());
+  gone.RenderSoundsAhead();
+}
+
 }  // namespace
 }  // namespace orv

@@ -102,6 +102,10 @@ TEST(SynthErrors, NameTheJsonPathAndWhatWasExpected) {
     std::string error;
     EXPECT_FALSE(SynthesizeClip(Parse(c.doc), clip, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    // Measured without rendering, a document fails the same way.
+    std::string measureError;
+    EXPECT_FALSE(MeasureClip(Parse(c.doc), clip, measureError));
+    EXPECT_EQ(measureError, error);
   }
 }
 
@@ -156,6 +160,12 @@ TEST(SynthContent, EverySoundRendersCleanlyAtItsLength) {
     std::stringstream text;
     text << in.rdbuf();
     const nlohmann::json doc = Parse(text.str());
+    // Headless runs time sounds by the measured length: it must be the rendered one.
+    AudioClip measured;
+    ASSERT_TRUE(MeasureClip(doc, measured, error)) << error;
+    EXPECT_TRUE(measured.samples.empty());
+    EXPECT_EQ(measured.frames, clip.samples.size());
+    EXPECT_EQ(measured.length(), clip.length());
     if (doc.contains("bpm")) {
       const double seconds = doc["beats"].get<double>() * 60 / doc["bpm"].get<double>();
       EXPECT_EQ(int64_t(clip.samples.size()), std::llround(seconds * 44100));

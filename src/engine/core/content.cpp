@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -230,6 +233,7 @@ std::shared_ptr<const AudioClip> RenderedSounds::Find(const std::string& file, f
 
 void RenderedSounds::Keep(const std::string& file, fs::file_time_type stamp, std::shared_ptr<const AudioClip> clip) {
   clips_[file] = {stamp, std::move(clip)};
+  ++renders_;
 }
 
 bool Content::IsPlainName(const std::string& name) {
@@ -502,6 +506,82 @@ const AnimatorController* Content::Controller(const std::string& name) {
   return (controllers_[name] = std::move(ctl)).get();
 }
 
+// Effects rendered on a worker, one at a time in name order, ahead of the loads that
+// name them. Whoever asks for one first renders it, the worker or the load; a load that
+// asks for one the worker is on waits for it. A clip comes out the same either way.
+class Content::SoundsAhead {
+ public:
+  SoundsAhead(const Content& content, std::vector<std::string> names) {
+    for (const std::string& name : names) states_[name] = State::Waiting;
+    worker_ = std::thread([this, &content, names = std::move(names)] {
+      for (const std::string& name : names) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stop_) return;
+        if (states_[name] != State::Waiting) continue;
+        states_[name] = State::Rendering;
+        lock.unlock();
+        std::shared_ptr<const AudioClip> clip;
+        try {
+          clip = content.MakeEffect(name, true);
+        } catch (const std::exception&) {
+          // Left for the load that names it, which renders it again and reports why.
+        }
+        lock.lock();
+        Finish(name, std::move(clip));
+      }
+    });
+  }
+
+  ~SoundsAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    worker_.join();
+  }
+
+  template <typename Render>
+  std::shared_ptr<const AudioClip> Take(const std::string& name, Render render) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = states_.find(name);
+    if (it == states_.end()) {
+      lock.unlock();
+      return render();
+    }
+    ready_.wait(lock, [&] { return it->second != State::Rendering; });
+    if (it->second == State::Ready && clips_[name]) return clips_[name];
+    it->second = State::Rendering;
+    lock.unlock();
+    std::shared_ptr<const AudioClip> clip;
+    try {
+      clip = render();
+    } catch (...) {
+      lock.lock();
+      Finish(name, nullptr);
+      throw;
+    }
+    lock.lock();
+    Finish(name, clip);
+    return clip;
+  }
+
+ private:
+  enum class State { Waiting, Rendering, Ready };
+
+  void Finish(const std::string& name, std::shared_ptr<const AudioClip> clip) {  // with the lock held
+    states_[name] = State::Ready;
+    clips_[name] = std::move(clip);
+    ready_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::map<std::string, State> states_;
+  std::map<std::string, std::shared_ptr<const AudioClip>> clips_;  // null: it failed
+  bool stop_ = false;
+  std::thread worker_;
+};
+
 const AudioClip* Content::Sound(const std::string& name) {
   auto it = sounds_.find(name);
   if (it != sounds_.end()) return it->second.get();
@@ -530,20 +610,42 @@ const AudioClip* Content::Sound(const std::string& name) {
   std::error_code ec;
   fs::file_time_type stamp = fs::last_write_time(file, ec);
   std::shared_ptr<const AudioClip> kept = rendered_->Find(file, stamp);
-  if (!kept) {
-    auto clip = std::make_shared<AudioClip>();
-    std::string error;
-    try {
-      if (!SynthesizeClip(ParseFile(rel), *clip, error)) throw ContentError(file + ": " + error);
-    } catch (const nlohmann::json::exception& e) {
-      throw ContentError(file + ": " + e.what());
-    }
-    clip->name = name;
-    kept = std::move(clip);
+  if (!kept && !samplesWanted_) {
+    kept = MakeEffect(name, false);
+  } else if (!kept) {
+    kept = ahead_ ? ahead_->Take(name, [&] { return MakeEffect(name, true); }) : MakeEffect(name, true);
+    // Only rendered clips are shared: another engine may want the samples.
     rendered_->Keep(file, stamp, kept);
   }
   return (sounds_[name] = std::move(kept)).get();
 }
+
+std::shared_ptr<const AudioClip> Content::MakeEffect(const std::string& name, bool render) const {
+  const std::string rel = "sound/" + name + ".json";
+  auto clip = std::make_shared<AudioClip>();
+  std::string error;
+  try {
+    const Json doc = ParseFile(rel);
+    if (!(render ? SynthesizeClip(doc, *clip, error) : MeasureClip(doc, *clip, error)))
+      throw ContentError(Path(rel) + ": " + error);
+  } catch (const nlohmann::json::exception& e) {
+    throw ContentError(Path(rel) + ": " + e.what());
+  }
+  clip->name = name;
+  return clip;
+}
+
+void Content::RenderSoundsAhead() {
+  if (ahead_ || !samplesWanted_) return;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const std::string& name : JsonStems(Path("sound")))
+    if (!rendered_->Find(Path("sound/" + name + ".json"), fs::last_write_time(Path("sound/" + name + ".json"), ec)))
+      names.push_back(name);
+  if (!names.empty()) ahead_ = std::make_unique<SoundsAhead>(*this, std::move(names));
+}
+
+Content::~Content() = default;
 
 void Content::LoadFonts() {
   if (fontsLoaded_) return;

@@ -42,14 +42,18 @@ class RenderedSounds {
   // The clip rendered from `file` as it is now, or null.
   std::shared_ptr<const AudioClip> Find(const std::string& file, std::filesystem::file_time_type stamp) const;
   void Keep(const std::string& file, std::filesystem::file_time_type stamp, std::shared_ptr<const AudioClip> clip);
+  // How many clips were rendered into this.
+  size_t RenderCount() const { return renders_; }
 
  private:
+  size_t renders_ = 0;
   std::map<std::string, std::pair<std::filesystem::file_time_type, std::shared_ptr<const AudioClip>>> clips_;
 };
 
 class Content {
  public:
   explicit Content(std::string root, std::shared_ptr<RenderedSounds> rendered = nullptr);
+  ~Content();
   const std::string& root() const { return root_; }
 
   bool SceneExists(const std::string& name) const;
@@ -59,6 +63,13 @@ class Content {
   const AnimationClip* Clip(const std::string& name);
   const AnimatorController* Controller(const std::string& name);
   const AudioClip* Sound(const std::string& name);
+  // False where nothing will play an effect's samples (headless): Sound() then gives
+  // effects their length from their notes and renders nothing. True from the start.
+  void SetSamplesWanted(bool wanted) { samplesWanted_ = wanted; }
+  // Starts rendering every effect not yet rendered on a worker, so that scene loads find
+  // them made instead of rendering them in their frame (a window's). Sound() waits for
+  // one the worker is on.
+  void RenderSoundsAhead();
   const FontAsset* Font(const std::string& name);
   bool SpriteExists(const std::string& path) const;
   // links.json, read and checked once; no file means no links. Throws ContentError
@@ -103,6 +114,10 @@ class Content {
   AnimationClip ParseClip(const Json& doc, const std::string& name, const std::string& file,
                           const std::string& jsonPath);
   void LoadFonts();
+  // An effect read from its notes: rendered, or only measured. Reads files only, so the
+  // worker may call it too.
+  std::shared_ptr<const AudioClip> MakeEffect(const std::string& name, bool render) const;
+  class SoundsAhead;
   bool IsFile(const std::string& relative) const;
   // The real path of a file that must be there; ContentError with `missing` (or why it
   // was refused) otherwise.
@@ -117,11 +132,13 @@ class Content {
   std::map<std::string, std::unique_ptr<AnimatorController>> controllers_;
   std::map<std::string, std::shared_ptr<const AudioClip>> sounds_;
   std::shared_ptr<RenderedSounds> rendered_;
+  bool samplesWanted_ = true;
   std::map<std::string, std::unique_ptr<FontAsset>> fonts_;
   bool fontsLoaded_ = false;
   std::unique_ptr<PublisherLinks> links_;
   std::map<std::string, std::string> spriteProblems_;
   std::vector<std::string> spritesNamed_;
+  std::unique_ptr<SoundsAhead> ahead_;  // last, so its worker stops before what it reads goes
 };
 
 }  // namespace orv

@@ -109,6 +109,8 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& b
   e->video_ = backends.OpenVideo(options, error);
   if (!e->video_) return nullptr;
   e->audio_ = backends.OpenAudio(options);
+  e->content_->SetSamplesWanted(e->audio_->PlaysSamples());
+  e->content_->RenderSoundsAhead();
   e->metrics_ = backends.MakeTextMetrics();
   if (!options.untilScene.empty() && !e->content_->SceneExists(options.untilScene)) {
     error = "--until: no scene named \"" + EscapeInvalidUtf8(options.untilScene) + "\" in " + EscapeInvalidUtf8(root);
@@ -167,6 +169,8 @@ Engine::~Engine() {
   world_.reset();
   if (trace_ && trace_ != stdout) std::fclose(trace_);
 }
+
+void Engine::PrepareForExit() { audio_->LeaveToProcessExit(); }
 
 void Engine::TraceFailed(int err) {
   if (!traceError_.empty()) return;

@@ -76,6 +76,9 @@ class Engine {
   int Run();
   // Writes the final trace line.
   void Finish(const std::string& reason);
+  // The process ends when this engine goes: its backends may leave to the exit what it
+  // releases anyway (the sound device, whose close waits out a buffer of sound).
+  void PrepareForExit();
   const std::string& stopReason() const { return stopReason_; }
 
  private:

@@ -144,7 +144,8 @@ std::vector<float> LimiterEdges(const std::vector<float>& blockPeak, float scale
   return edges;
 }
 
-void Render(const Clip& clip, AudioClip& out) {
+// The clip's length in samples: its stated length, or until its last note has died away.
+int64_t Length(const Clip& clip) {
   int64_t n = 0;
   if (clip.length >= 0) {
     n = int64_t(std::llround(clip.length * clip.unit * kRate));
@@ -153,6 +154,11 @@ void Render(const Clip& clip, AudioClip& out) {
     n = std::min(n, int64_t(kMaxSeconds * kRate));
   }
   if (n <= 0) Fail("", "the clip is empty (no notes and no length)");
+  return n;
+}
+
+void Render(const Clip& clip, AudioClip& out) {
+  const int64_t n = Length(clip);
   std::vector<float> mix(size_t(n), 0.f);
   MixNotes(clip, mix);
   if (!clip.loop) {  // a one-shot ends on silence even when its length cuts a note short
@@ -199,6 +205,19 @@ void Render(const Clip& clip, AudioClip& out) {
 }  // namespace
 
 }  // namespace synth
+
+bool MeasureClip(const nlohmann::json& doc, AudioClip& out, std::string& error) {
+  try {
+    const synth::Clip clip = synth::ParseClip(doc);
+    out.sampleRate = synth::kRate;
+    out.frames = size_t(synth::Length(clip));
+    out.samples.clear();
+    return true;
+  } catch (const synth::SynthError& e) {
+    error = e.path.empty() ? e.what : e.path + ": " + e.what;
+    return false;
+  }
+}
 
 bool SynthesizeClip(const nlohmann::json& doc, AudioClip& out, std::string& error) {
   try {

@@ -81,6 +81,12 @@ double MidiToHz(double midi);
 // and what was expected, e.g. "tracks[2].notes[5]: expected [beat, pitch, length]".
 bool SynthesizeClip(const nlohmann::json& doc, AudioClip& out, std::string& error);
 
+// What a player that makes no sound needs of a clip, without rendering it: its rate and
+// its length in samples (`frames`, exactly the rendered clip's), and no samples. Fails
+// as SynthesizeClip does on a document that does not parse; a clip that would render
+// silent is only found by rendering it.
+bool MeasureClip(const nlohmann::json& doc, AudioClip& out, std::string& error);
+
 // Reads, parses (with // comments) and renders one sound file; errors start with the
 // file name. The clip's name is the file's stem.
 bool LoadSoundFile(const std::string& path, AudioClip& out, std::string& error);

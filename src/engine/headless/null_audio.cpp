@@ -25,6 +25,8 @@ class NullAudio : public AudioBackend {
     return it != voices_.end() && it->second.Playing();
   }
   void PauseAll(bool paused) override { paused_ = paused; }
+  // Only lengths matter here.
+  bool PlaysSamples() const override { return false; }
   void Advance(float seconds) override {
     if (paused_ || !(seconds > 0)) return;
     for (auto& [id, v] : voices_)

@@ -29,16 +29,24 @@ class MixerAudio : public AudioBackend {
  public:
   MixerAudio() { Mix_SetPostMix(&MixerAudio::PostMix, this); }
 
+  // Each of these takes the mixer's lock: once they return, the audio thread reads none
+  // of our clips, the music file or this object again, and only mixes silence.
   ~MixerAudio() override {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     Mix_HaltChannel(-1);
     for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
+    // Closing joins the audio thread, which wakes once per buffer it plays (tens of ms). At
+    // process exit the kernel drops the device (an ALSA file, a sound server's socket)
+    // without that wait, and nothing queued is lost: everything is halted above.
+    if (leaveToExit_) return;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+
+  void LeaveToProcessExit() override { leaveToExit_ = true; }
 
   int Play(const AudioClip* clip, bool loop, float volume) override {
     if (clip && clip->streamed()) return PlayStream(clip, loop, volume);
@@ -159,6 +167,7 @@ class MixerAudio : public AudioBackend {
   Mix_Music* music_ = nullptr;
   int generation_[kSlots] = {};
   bool paused_ = false;
+  bool leaveToExit_ = false;
   float limiterGain_ = 1;  // audio thread only
 };
 
