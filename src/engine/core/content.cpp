@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string_view>
 
+#ifndef ORVELLE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
@@ -185,7 +187,11 @@ AnimationTrack::Ease ParseEase(const Json& v, const std::string& file, const std
   Fail(file, path, "expected linear, step, in, out, inout or overshoot, found " + ShortJson(v));
 }
 
-// Finds an installed font the way the desktop does.
+// Finds an installed font the way the desktop does. (A page has no fontconfig: its
+// fonts are the files fonts.json names.)
+#ifdef ORVELLE_NO_FONTCONFIG
+bool FontconfigLookup(const std::string&, std::string&, int&) { return false; }
+#else
 bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
   if (!FcInit()) return false;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -215,6 +221,7 @@ bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
   FcPatternDestroy(pat);
   return ok;
 }
+#endif
 
 }  // namespace
 
