@@ -3,7 +3,10 @@
 #   ./scripts/web.sh            install what is missing (as root), build the libraries once
 #                               into build/web-libs/, then the game into build/web/
 #   ./scripts/web.sh --libs     only the libraries
-#   ./scripts/web.sh --serve    also serve build/web on http://127.0.0.1:${ORVELLE_WEB_PORT:-8080}/
+#   ./scripts/web.sh --check    then open the page in headless Chromium (puppeteer-core
+#                               from npm into build/web-node/): the title must appear, and
+#                               a whole autoplay run's trace must equal the desktop's
+#   ./scripts/web.sh --serve    then serve build/web on http://127.0.0.1:${ORVELLE_WEB_PORT:-8080}/
 # Emscripten's own ports download from the internet; here every library is built from
 # Debian's source package of it, at the versions below, into one static prefix. The prefix
 # is rebuilt from the first library whose version (or recipe) changed; the others stay.
@@ -14,13 +17,14 @@ root=$PWD
 libs=$root/build/web-libs
 prefix=$libs/prefix
 jobs=${WEB_JOBS:-$(nproc)}
-serve=0 only_libs=0
+serve=0 only_libs=0 check=0
 for arg in "$@"; do
   case $arg in
     --serve) serve=1 ;;
     --libs) only_libs=1 ;;
-    -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "web.sh: unknown option \"$arg\" (--libs, --serve)" >&2; exit 2 ;;
+    --check) check=1 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown option \"$arg\" (--libs, --check, --serve)" >&2; exit 2 ;;
   esac
 done
 
@@ -181,6 +185,45 @@ emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVELLE_WE
 cmake --build build/web -j "$jobs" --target orvelle
 echo "web.sh: built the game in $(($(date +%s) - start)) s:"
 (cd build/web && ls -l index.html index.js index.wasm index.data | awk '{printf "  %-12s %6.1f MB\n", $9, $5 / 1e6}')
+
+if [ $check -eq 1 ]; then
+  # puppeteer-core drives Debian's chromium; it downloads no browser of its own.
+  puppeteer=24.43.1
+  if [ "$(node -p "require('./build/web-node/node_modules/puppeteer-core/package.json').version" 2>/dev/null)" != $puppeteer ]; then
+    mkdir -p build/web-node
+    (cd build/web-node && [ -f package.json ] || echo '{"private": true}' >package.json)
+    npm install --prefix build/web-node --no-audit --no-fund "puppeteer-core@$puppeteer"
+  fi
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >build/web-check-server.log 2>&1 &
+  server=$!
+  trap 'kill $server 2>/dev/null; cleanup' EXIT
+  page=http://127.0.0.1:$port/index.html
+  for _ in $(seq 50); do curl -sf -o /dev/null "$page" && break; sleep 0.1; done
+  mkdir -p build/web-check
+  echo "web.sh: the title in a window"
+  WEB_CHECK_TIMEOUT=120 node scripts/web_check.mjs "$page?trace=-" '"name":"TitleScene"' build/web-check/title.png \
+    >build/web-check/title.log || { cat build/web-check/title.log; exit 1; }
+  grep "web_check:" build/web-check/title.log
+  echo "web.sh: a whole autoplay run, headless in the page, against the desktop's"
+  desktop=build/debug/orvelle
+  [ -x $desktop ] || { cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" --target orvelle; }
+  run=(--headless --autoplay --seed 1 --until StartUp:2)
+  # The page's locale is the browser's (en-US here); the desktop run gets the same.
+  LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= $desktop "${run[@]}" --trace build/web-check/desktop.trace >/dev/null
+  WEB_CHECK_LOG=build/web-check/page.log WEB_CHECK_TIMEOUT=600 node scripts/web_check.mjs \
+    "$page?headless&autoplay&seed=1&until=StartUp:2&trace=-" '"event":"exit"' >build/web-check/run.log ||
+    { tail -20 build/web-check/run.log; exit 1; }
+  grep '^{' build/web-check/page.log >build/web-check/page.trace
+  # The page has no /proc to read its peak memory from.
+  if ! diff <(sed 's/,"peakRssKb":[0-9]*//' build/web-check/desktop.trace) \
+    <(sed 's/,"peakRssKb":[0-9]*//' build/web-check/page.trace) >build/web-check/trace.diff; then
+    echo "web.sh: the page's trace differs from the desktop's (build/web-check/trace.diff):" >&2
+    head -5 build/web-check/trace.diff >&2
+    exit 1
+  fi
+  echo "web.sh: the same trace, $(wc -l <build/web-check/page.trace) lines ($(grep "web_check:" build/web-check/run.log))"
+fi
 
 if [ $serve -eq 1 ]; then
   port=${ORVELLE_WEB_PORT:-8080}

@@ -2,7 +2,9 @@
 //   node scripts/web_check.mjs URL PATTERN [SCREENSHOT.png]
 // Prints the page's console; exits 0 once a line matches PATTERN (a regular expression),
 // 1 on a page error, a timeout (WEB_CHECK_TIMEOUT seconds, default 120) or when Chromium
-// cannot start (with the reason).
+// cannot start (with the reason). WEB_CHECK_LOG names a file that gets the console lines
+// as they are (the trace, when the page runs with ?trace=-).
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +21,7 @@ if (!url || !pattern) {
 const want = new RegExp(pattern);
 const timeout = Number(process.env.WEB_CHECK_TIMEOUT || 120) * 1000;
 const started = Date.now();
+const log = process.env.WEB_CHECK_LOG ? fs.openSync(process.env.WEB_CHECK_LOG, 'w') : null;
 
 let browser;
 try {
@@ -38,6 +41,7 @@ try {
   const found = new Promise((resolve, reject) => {
     page.on('console', (m) => {
       const text = m.text();
+      if (log !== null) fs.writeSync(log, text + '\n');
       console.log(`[page ${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`);
       if (want.test(text)) resolve(text);
     });
