@@ -47,8 +47,9 @@ function(orv_web_page target)
     endif()
   endforeach()
   set(pre ${PROJECT_SOURCE_DIR}/packaging/web/pre.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${pre})
-  target_link_options(${target} PRIVATE --pre-js ${pre} -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
+  set(shell ${PROJECT_SOURCE_DIR}/packaging/web/shell.html)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${pre} ${shell})
+  target_link_options(${target} PRIVATE --pre-js ${pre} --shell-file ${shell} -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0 -sEXIT_RUNTIME=0
     # The SDL port adds these JavaScript helpers itself; our own SDL needs them asked for.
     # (From a file: their names begin with a $, which no quoting carries through CMake,
     # Ninja and the shell alike.)

@@ -3,7 +3,8 @@
 // Prints the page's console; exits 0 once a line matches PATTERN (a regular expression),
 // 1 on a page error, a timeout (WEB_CHECK_TIMEOUT seconds, default 120) or when Chromium
 // cannot start (with the reason). WEB_CHECK_LOG names a file that gets the console lines
-// as they are (the trace, when the page runs with ?trace=-).
+// as they are (the trace, when the page runs with ?trace=-); WEB_CHECK_SHOT_DELAY the
+// milliseconds between the match and the screenshot (1000).
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -52,7 +53,7 @@ try {
   await found;
   console.log(`web_check: matched after ${((Date.now() - started) / 1000).toFixed(1)} s`);
   if (shot) {
-    await new Promise((r) => setTimeout(r, 1000));
+    await new Promise((r) => setTimeout(r, Number(process.env.WEB_CHECK_SHOT_DELAY || 1000)));
     await page.screenshot({ path: shot });
   }
   status = 0;
