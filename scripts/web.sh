@@ -163,7 +163,7 @@ for s in "${sources[@]}"; do
   fi
 done
 # The JSON library is header-only; its Debian headers and CMake files serve the web build.
-json=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+json=nlohmann-json3-dev=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
 if [ "$(cat "$libs/stamps/nlohmann-json" 2>/dev/null)" != "$json" ]; then
   mkdir -p "$prefix/include" "$prefix/share/cmake"
   rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
@@ -171,7 +171,8 @@ if [ "$(cat "$libs/stamps/nlohmann-json" 2>/dev/null)" != "$json" ]; then
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
   echo "$json" >"$libs/stamps/nlohmann-json"
 fi
-cat "$libs"/stamps/* >"$libs/versions.txt"
+for s in "${sources[@]}"; do cat "$libs/stamps/${s%%=*}"; done >"$libs/versions.txt"
+cat "$libs/stamps/nlohmann-json" >>"$libs/versions.txt"
 [ $only_libs -eq 1 ] && exit 0
 
 # --- The game -----------------------------------------------------------------------
