@@ -37,9 +37,12 @@ void BrowserFrame(void* arg) {
 
 int RunEngine(Engine& engine) {
   engine.Start();
-  // 0: at the display's own rate; true: main does not go on (the run outlives it).
-  emscripten_set_main_loop_arg(BrowserFrame, &engine, 0, true);
-  return 0;
+  // A frame per animation frame, at the display's own rate; a headless run shows nothing
+  // and has its frame time fixed, so it runs as fast as the page can.
+  emscripten_set_main_loop_arg(BrowserFrame, &engine, 0, false);
+  if (engine.options().headless) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  // main goes no further: the run outlives it.
+  emscripten_exit_with_live_runtime();
 }
 
 #else
