@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         }
     };
     if (line.autoplay) engine->AddInputDriver(orv::MakeAutoplay(line.bot));
-    int status = engine->Run();
+    int status = orv::RunEngine(*engine);
     engine->PrepareForExit();
     return status;
   } catch (const orv::ContentError& e) {

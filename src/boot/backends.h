@@ -12,4 +12,9 @@ namespace orv {
 // Engine::Create with the backends `options.headless` asks for.
 std::unique_ptr<Engine> CreateEngine(const EngineOptions& options, std::string& error);
 
+// Plays `engine` to its end and returns the exit status. In a browser the page's
+// animation frames drive the frames instead: this starts the run and never returns, and
+// a content error ends the run with its message on stderr.
+int RunEngine(Engine& engine);
+
 }  // namespace orv

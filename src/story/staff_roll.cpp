@@ -1,9 +1,9 @@
 #include "story/staff_roll.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/float_text.h"
 #include "platform/render.h"
 #include "platform/world.h"
 #include "services/audio_controllor.h"
@@ -12,14 +12,6 @@
 #include "services/start_up.h"
 
 namespace orv {
-
-namespace {
-std::string FloatText(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
-}  // namespace
 
 // ---- staff roll ------------------------------------------------------------------------
 

@@ -1,21 +1,14 @@
 #include "story/zurode_main.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/float_text.h"
 #include "platform/render.h"
 #include "platform/world.h"
 
 namespace orv {
 
 namespace {
-
-// A float as the log prints it: the shortest text that reads back to the same value.
-std::string FloatText(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
 
 // The height of a placeholder's layout rectangle: its picture, or its hit area, or its
 // text box.

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <thread>
 
+#ifndef ORVELLE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
@@ -188,7 +190,11 @@ AnimationTrack::Ease ParseEase(const Json& v, const std::string& file, const std
   Fail(file, path, "expected linear, step, in, out, inout or overshoot, found " + ShortJson(v));
 }
 
-// Finds an installed font the way the desktop does.
+// Finds an installed font the way the desktop does. (A page has no fontconfig: its
+// fonts are the files fonts.json names.)
+#ifdef ORVELLE_NO_FONTCONFIG
+bool FontconfigLookup(const std::string&, std::string&, int&) { return false; }
+#else
 bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
   if (!FcInit()) return false;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -218,6 +224,7 @@ bool FontconfigLookup(const std::string& family, std::string& file, int& face) {
   FcPatternDestroy(pat);
   return ok;
 }
+#endif
 
 }  // namespace
 
@@ -637,6 +644,10 @@ std::shared_ptr<const AudioClip> Content::MakeEffect(const std::string& name, bo
 
 void Content::RenderSoundsAhead() {
   if (ahead_ || !samplesWanted_) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without threads renders each effect when a load first names it.
+  return;
+#endif
   std::vector<std::string> names;
   std::error_code ec;
   for (const std::string& name : JsonStems(Path("sound")))

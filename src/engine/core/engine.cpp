@@ -326,6 +326,13 @@ bool Engine::Frame() {
 }
 
 int Engine::Run() {
+  Start();
+  while (Frame()) {
+  }
+  return End();
+}
+
+void Engine::Start() {
   if (!options_.untilScene.empty()) {
     auto previous = world_->onSceneLoaded;
     world_->onSceneLoaded = [this, previous](const std::string& scene) {
@@ -334,8 +341,9 @@ int Engine::Run() {
     };
   }
   Boot();
-  while (Frame()) {
-  }
+}
+
+int Engine::End() {
   Finish(stopReason_.empty() ? "end" : stopReason_);
   if (!traceError_.empty()) {
     std::cerr << "orvelle: " << traceError_ << "\n";

@@ -74,6 +74,10 @@ class Engine {
   bool Frame();
   // Runs frames until the end; returns the process exit status.
   int Run();
+  // Run's parts, for a loop someone else drives (the browser's, a frame per call):
+  // Start() once, Frame() until it returns false, then End() for the exit status.
+  void Start();
+  int End();
   // Writes the final trace line.
   void Finish(const std::string& reason);
   // The process ends when this engine goes: its backends may leave to the exit what it

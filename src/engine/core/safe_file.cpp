@@ -150,7 +150,7 @@ std::string WriteFileSafely(const std::string& path, const std::function<bool(st
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (std::string problem = TargetProblem(path, exists, oldMode); !problem.empty()) return fail(problem);
     int moved = exists ? rename(tmp.c_str(), path.c_str())
-                       : renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+                       : RenameNoReplace(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str());
     if (moved == 0) return "";
     if (!exists && (errno == EINVAL || errno == ENOSYS)) {
       // A file system without RENAME_NOREPLACE.
@@ -179,6 +179,16 @@ std::string EscapeInvalidUtf8(const std::string& text) {
     }
   }
   return out;
+}
+
+int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+#ifdef RENAME_NOREPLACE
+  return renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
+#else
+  (void)fromDir, (void)from, (void)toDir, (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
 }
 
 }  // namespace orv

@@ -25,4 +25,9 @@ std::string WriteFileSafely(const std::string& path, const std::function<bool(st
 // bytes, and log lines and the JSON trace must stay text.
 std::string EscapeInvalidUtf8(const std::string& text);
 
+// renameat2 with RENAME_NOREPLACE: -1 with errno EEXIST when `to` exists. A C library
+// without it (the browser's) answers -1 with errno ENOSYS, as an old kernel does, and
+// the callers fall back as they do there.
+int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to);
+
 }  // namespace orv

@@ -78,12 +78,12 @@ Analysis Analyse(const std::vector<float>& x, bool loop) {
         m = std::max(std::max(m4[0], m4[1]), std::max(m4[2], m4[3]));
       } else {
         for (int i = 0; i < k; ++i) {
-          m = std::max(m, std::bit_cast<int32_t>(v[i]) & 0x7FFFFFFF);
+          m = std::max(m, BitCast<int32_t>(v[i]) & 0x7FFFFFFF);
           sumBlock += v[i];
           squaresBlock += v[i] * v[i];
         }
       }
-      a.blockPeak[size_t(j)] = std::bit_cast<float>(m);
+      a.blockPeak[size_t(j)] = BitCast<float>(m);
       sum += double(sumBlock);
       squares += double(squaresBlock);
       count += k;

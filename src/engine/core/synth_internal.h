@@ -16,6 +16,14 @@ namespace orv::synth {
 
 using Json = nlohmann::json;
 
+// std::bit_cast, which libc++ 13 (the browser build's) lacks; the compilers' builtin is
+// what it is made of.
+template <class To, class From>
+constexpr To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 constexpr int kRate = kSynthSampleRate;
 // Envelopes, pitch and filter sweeps are recomputed every block and interpolated
 // inside it; 64 samples (1.5 ms) is well below what the ear can follow.

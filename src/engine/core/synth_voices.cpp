@@ -34,7 +34,7 @@ constexpr int kChunk = 4096;
 // come from int conversion (phases are never negative) and choices are bit masks.
 inline float Frac(float x) { return x - float(int32_t(x)); }
 inline float KeepIf(float x, bool keep) {
-  return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & (0u - uint32_t(keep)));
+  return BitCast<float>(BitCast<uint32_t>(x) & (0u - uint32_t(keep)));
 }
 
 // sin(2*pi*p) for p >= 0: folded to a quarter wave and a 9th-order polynomial (error

@@ -18,7 +18,8 @@ namespace {
 std::string WriteStamp(const std::string& path) {
   std::error_code ec;
   auto t = std::filesystem::last_write_time(path, ec);
-  return ec ? std::string() : std::to_string(t.time_since_epoch().count());
+  // (int64_t: libc++ counts file times in a 128-bit integer, which to_string does not take.)
+  return ec ? std::string() : std::to_string(int64_t(t.time_since_epoch().count()));
 }
 
 bool EndsWithSvg(const std::string& path) {

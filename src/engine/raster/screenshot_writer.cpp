@@ -52,6 +52,11 @@ ScreenshotWriter::~ScreenshotWriter() {
 
 void ScreenshotWriter::Write(SDL_Surface* frame, const std::string& path, bool counted) {
   if (!frame) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page built without threads has no worker to hand the file to.
+  WriteNow(frame, path, counted);
+  return;
+#endif
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back({frame, path, counted});

@@ -14,6 +14,10 @@ extern char** environ;
 
 namespace orv {
 
+#ifdef __EMSCRIPTEN__
+// A page starts no programs: to the callers, none is installed.
+ProgramAnswer AskProgram(const std::vector<std::string>&, int) { return {}; }
+#else
 ProgramAnswer AskProgram(const std::vector<std::string>& argv, int timeoutMs) {
   ProgramAnswer answer;
   if (argv.empty()) return answer;
@@ -65,5 +69,6 @@ ProgramAnswer AskProgram(const std::vector<std::string>& argv, int timeoutMs) {
   if (!answer.timedOut && WIFEXITED(status)) answer.status = WEXITSTATUS(status);
   return answer;
 }
+#endif
 
 }  // namespace orv

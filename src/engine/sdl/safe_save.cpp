@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "engine/core/safe_file.h"
+
 namespace orv {
 namespace {
 
@@ -52,7 +54,7 @@ int MakeTemporary(int dir, std::string& name) {
 
 // Moves `from` to `to` inside `dir` unless `to` exists (errno EEXIST then).
 bool PlaceNoReplace(int dir, const std::string& from, const std::string& to) {
-  if (renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (RenameNoReplace(dir, from.c_str(), dir, to.c_str()) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
   // A file system without no-replace renames: a hard link never replaces a file either.
   if (linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return false;

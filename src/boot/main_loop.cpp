@@ -1,0 +1,54 @@
+#include <iostream>
+
+#include "boot/backends.h"
+#include "engine/core/content.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace orv {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The page's file system and the run stay after main returns; the browser calls this
+// once per animation frame.
+void BrowserFrame(void* arg) {
+  auto& engine = *static_cast<Engine*>(arg);
+  bool more = false;
+  try {
+    more = engine.Frame();
+  } catch (const std::exception& e) {
+    engine.Finish("error");
+    std::cerr << "orvelle: " << (dynamic_cast<const ContentError*>(&e) ? "" : "content: ") << e.what() << "\n";
+    emscripten_cancel_main_loop();
+    return;
+  }
+  if (!more) {
+    const int status = engine.End();
+    emscripten_cancel_main_loop();
+    std::cout << "orvelle: the run ended with status " << status << "\n";
+  }
+}
+
+}  // namespace
+
+int RunEngine(Engine& engine) {
+  engine.Start();
+  // A frame per animation frame, at the display's own rate; a headless run shows nothing
+  // and has its frame time fixed, so it runs as fast as the page can.
+  emscripten_set_main_loop_arg(BrowserFrame, &engine, 0, false);
+  if (engine.options().headless) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  // main goes no further: the run outlives it.
+  emscripten_exit_with_live_runtime();
+}
+
+#else
+
+int RunEngine(Engine& engine) { return engine.Run(); }
+
+#endif
+
+}  // namespace orv
