@@ -1,5 +1,5 @@
-// The sprite cache over a whole game: every frame of an autoplay run drawn by our
-// compositor at 1280x720, counting the sprite pictures it makes. A sprite made again
+// The sprite and text caches over a whole game: every frame of an autoplay run drawn by
+// our compositor at 1280x720, counting the pictures it makes. A sprite (or line) made again
 // within two seconds while the same scenes stay loaded means the cache is too small for
 // what a scene draws: the benchmark fails on it. Also reports the largest art one frame
 // and one scene visit draw, next to the cache's budget.
@@ -69,6 +69,18 @@ void BM_SpriteCacheWholeRun(benchmark::State& state) {
         it->second = frame;
       }
     };
+    // Text lines: the same test on their own cache (typing makes a new line each letter;
+    // a line made again soon after is one that fell out while on screen).
+    std::map<std::string, int64_t> linesThisVisit;
+    size_t linesMade = 0, linesAgainSoon = 0;
+    std::string firstLineAgain;
+    compositor.onTextRasterised = [&](const std::string& key, size_t) {
+      ++linesMade;
+      const int64_t frame = e->world().frame();
+      auto [it, first] = linesThisVisit.emplace(key, frame);
+      if (!first && frame - it->second <= kSteadyFrames && !linesAgainSoon++) firstLineAgain = key;
+      it->second = frame;
+    };
     int startUps = 0;
     bool inStartUp = false;
     orv::DrawList list;
@@ -84,6 +96,7 @@ void BM_SpriteCacheWholeRun(benchmark::State& state) {
           for (const std::string& s : scenes) largestVisitName += s + " ";
         }
         madeThisVisit.clear();
+        linesThisVisit.clear();
         drawnThisVisit.clear();
         scenes = now;
         bool startUp = now.size() == 1 && now[0] == "StartUp";
@@ -117,13 +130,17 @@ void BM_SpriteCacheWholeRun(benchmark::State& state) {
     state.counters["made again later"] = double(madeAgainLater);
     state.counters["largest frame MB"] = double(largestFrame) / double(1 << 20);
     state.counters["largest visit MB"] = double(largestVisit) / double(1 << 20);
+    state.counters["lines made"] = double(linesMade);
+    state.counters["lines made again soon"] = double(linesAgainSoon);
     state.counters["cache budget MB"] = double(orv::SpriteBudget(kW, kH)) / double(1 << 20);
     std::printf("largest art of one frame: %s(%.1f MB)\n", largestFrameName.c_str(), double(largestFrame) / (1 << 20));
     std::printf("largest art of one visit: %s(%.1f MB)\n", largestVisitName.c_str(), double(largestVisit) / (1 << 20));
-    if (madeAgainSoon) {
-      std::string why = std::to_string(madeAgainSoon) + " sprites made again within 2 s in one scene visit, first " + firstAgain;
-      state.SkipWithError(why.c_str());
-    }
+    std::string why;
+    if (madeAgainSoon)
+      why = std::to_string(madeAgainSoon) + " sprites made again within 2 s in one scene visit, first " + firstAgain;
+    else if (linesAgainSoon)
+      why = std::to_string(linesAgainSoon) + " text lines made again within 2 s in one scene visit, first " + firstLineAgain;
+    if (!why.empty()) state.SkipWithError(why.c_str());
   }
 }
 BENCHMARK(BM_SpriteCacheWholeRun)->Iterations(1)->Unit(benchmark::kSecond);

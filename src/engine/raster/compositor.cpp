@@ -133,6 +133,9 @@ std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int
   std::string missKey;
   std::string key = raster_.SpriteKey(path, rasterW, rasterH, missKey);
   if (auto img = sprites_.Find(key)) return img;
+  // Room first: a full cache, the rasterised surface and its copy at once would be the
+  // run's peak of memory.
+  sprites_.MakeRoom(size_t(std::max(rasterW, 0)) * size_t(std::max(rasterH, 0)) * 4);
   SDL_Surface* surface = raster_.LoadSprite(path, rasterW, rasterH, missKey);
   if (!surface) return nullptr;
   SoftImage img = ToSoftImage(surface);
@@ -154,6 +157,7 @@ std::shared_ptr<const SoftImage> Compositor::Text(const TextItem& item) {
   SoftImage img = ToSoftImage(s);
   SDL_FreeSurface(s);
   if (img.w <= 0) return nullptr;
+  if (onTextRasterised) onTextRasterised(key, img.bytes());
   return texts_.Insert(key, std::move(img));
 }
 

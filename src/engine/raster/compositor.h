@@ -27,9 +27,9 @@ class Compositor {
   // `outH` is the output the frame is shown on (it sizes the sprite cache).
   void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH);
 
-  // Told of every sprite picture made (not found in the cache): its cache key and bytes.
-  // Benchmarks watch the cache with it.
-  std::function<void(const std::string& key, size_t bytes)> onSpriteRasterised;
+  // Told of every sprite picture and text line made (not found in its cache): the cache
+  // key and bytes. Benchmarks watch the caches with them.
+  std::function<void(const std::string& key, size_t bytes)> onSpriteRasterised, onTextRasterised;
 
  private:
   // Rasterises before the bands start: the bands only read. Per item, what it draws.
