@@ -25,6 +25,28 @@ time_runs() {
 time_runs "start to first frame, headless" ./build/release/orvelle --headless --frames 1
 time_runs "start to first frame, window (dummy video, software renderer)" \
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
+# The same up to the first frame alone: until the trace's exit line, which is written once
+# the frame is presented and before the program closes its devices.
+first_frame_runs() {
+  local label=$1; shift
+  python3 - "$label" "$@" <<'PY'
+import statistics, subprocess, sys, time
+samples = []
+for _ in range(11):
+    t0 = time.perf_counter()
+    p = subprocess.Popen(sys.argv[2:] + ["--trace", "-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    for line in p.stdout:
+        if b'"event":"exit"' in line:
+            samples.append((time.perf_counter() - t0) * 1000)
+            break
+    p.stdout.read()
+    p.wait()
+print(f"{sys.argv[1]}: {statistics.median(samples):.0f} ms (median of 11)")
+PY
+}
+first_frame_runs "start to first presented frame, headless" ./build/release/orvelle --headless --frames 1
+first_frame_runs "start to first presented frame, window (dummy video, software renderer)" \
+  env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
 # A window's quit to the end of its process, median of 11: from the run's last trace line
 # (written as the run ends, as on a close of the window) to the trace's end of file, which
 # comes when the process is gone.

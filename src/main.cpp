@@ -1,4 +1,6 @@
 // Orvelle's command line: plays in a window, or runs headless as the test driver.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,12 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Pictures (sprites, text lines, sound) are large and come and go with the scenes. glibc
+  // would raise its mmap threshold past each size freed and keep such blocks in the heap
+  // for good; a fixed threshold gives every large block back to the system when it goes.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   using Action = orv::cli::CommandLine::Action;
   orv::cli::CommandLine line = orv::cli::Parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   switch (line.action) {

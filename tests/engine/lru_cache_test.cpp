@@ -31,6 +31,21 @@ TEST(LruCache, EvictsTheLeastRecentlyUsedPastEitherBudget) {
   EXPECT_EQ(cache.bytes(), 20u);
 }
 
+TEST(LruCache, MakesRoomForAValueBeforeItIsMade) {
+  LruCache<int> cache(10, 100);
+  cache.Insert("a", 1, 40);
+  cache.Insert("b", 2, 40);
+  ASSERT_NE(cache.Find("a"), nullptr);  // b is now the oldest
+  cache.MakeRoom(20);                   // fits beside both: nothing goes
+  EXPECT_EQ(cache.size(), 2u);
+  cache.MakeRoom(30);  // b goes, a stays
+  EXPECT_EQ(cache.Find("b"), nullptr);
+  EXPECT_EQ(cache.bytes(), 40u);
+  cache.MakeRoom(500);  // larger than the budget: everything goes
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+}
+
 TEST(LruCache, FreesEachValueOnceWhenItGoes) {
   auto alive = std::make_shared<int>(0);
   struct Counted {

@@ -29,9 +29,23 @@ int CompositorThreads() {
   return int(std::clamp(n, 1u, 4u));
 }
 
-// A premultiplied copy of any surface.
+// A premultiplied copy of any surface (whose channels it may reorder in place: callers
+// free it next).
 SoftImage ToSoftImage(SDL_Surface* surface) {
   SoftImage img;
+  if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
+    // What the SVG rasteriser gives: its red and blue swapped in place, rather than a
+    // converted copy (a full-screen picture would be three of its size at once).
+    for (int y = 0; y < surface->h; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+      for (int x = 0; x < surface->w; ++x) {
+        uint32_t p = row[x];
+        row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+      }
+    }
+    return SoftImage::FromStraightArgb(static_cast<const uint32_t*>(surface->pixels), surface->w, surface->h,
+                                       surface->pitch);
+  }
   SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
                           ? surface
                           : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -111,7 +125,7 @@ class CompositorDrawer : public FrameDrawer {
 
 Compositor::Compositor(std::string contentRoot)
     : raster_(std::move(contentRoot), kMaxImageSide),
-      sprites_(kSpriteEntries, kSpriteBytes),
+      sprites_(kSpriteEntries, SpriteBudget(1280, 720)),
       texts_(kTextEntries, kTextBytes),
       bands_(CompositorThreads()) {}
 
@@ -119,6 +133,9 @@ std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int
   std::string missKey;
   std::string key = raster_.SpriteKey(path, rasterW, rasterH, missKey);
   if (auto img = sprites_.Find(key)) return img;
+  // Room first: a full cache, the rasterised surface and its copy at once would be the
+  // run's peak of memory.
+  sprites_.MakeRoom(size_t(std::max(rasterW, 0)) * size_t(std::max(rasterH, 0)) * 4);
   SDL_Surface* surface = raster_.LoadSprite(path, rasterW, rasterH, missKey);
   if (!surface) return nullptr;
   SoftImage img = ToSoftImage(surface);
@@ -127,6 +144,7 @@ std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int
     raster_.ReportMissing(path, missKey);
     return nullptr;
   }
+  if (onSpriteRasterised) onSpriteRasterised(key, img.bytes());
   return sprites_.Insert(key, std::move(img));
 }
 
@@ -139,6 +157,7 @@ std::shared_ptr<const SoftImage> Compositor::Text(const TextItem& item) {
   SoftImage img = ToSoftImage(s);
   SDL_FreeSurface(s);
   if (img.w <= 0) return nullptr;
+  if (onTextRasterised) onTextRasterised(key, img.bytes());
   return texts_.Insert(key, std::move(img));
 }
 

@@ -4,6 +4,7 @@
 // A window without a GPU hands its frame to SDL as one texture; a headless run draws
 // into a frame of its own (MakeCompositorDrawer), so both give the same pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class Compositor {
   // Draws the list into w x h pixels whose rows are `pitch` pixels apart. `outW` x
   // `outH` is the output the frame is shown on (it sizes the sprite cache).
   void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH);
+
+  // Told of every sprite picture and text line made (not found in its cache): the cache
+  // key and bytes. Benchmarks watch the caches with them.
+  std::function<void(const std::string& key, size_t bytes)> onSpriteRasterised, onTextRasterised;
 
  private:
   // Rasterises before the bands start: the bands only read. Per item, what it draws.

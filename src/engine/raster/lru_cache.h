@@ -37,6 +37,13 @@ class LruCache {
     return lru_.front().value;
   }
 
+  // Evicts the least recently used entries until `bytes` more would fit the byte budget
+  // (or nothing is left): called before a large value is made, the cache and the new
+  // value are never both whole at once.
+  void MakeRoom(size_t bytes) {
+    while (!lru_.empty() && bytes_ + bytes > maxBytes_) Erase(std::prev(lru_.end()));
+  }
+
   void Clear() {
     lru_.clear();
     index_.clear();

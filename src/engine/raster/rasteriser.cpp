@@ -32,7 +32,7 @@ bool EndsWithSvg(const std::string& path) {
 }  // namespace
 
 size_t SpriteBudget(int outW, int outH) {
-  return std::max(kSpriteBytes, kSpriteScreens * size_t(std::max(outW, 0)) * size_t(std::max(outH, 0)) * 4);
+  return kSpriteScreens * size_t(std::max(outW, 1)) * size_t(std::max(outH, 1)) * 4;
 }
 
 size_t TextBudget(int outW, int outH) {

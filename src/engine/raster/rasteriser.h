@@ -13,10 +13,11 @@ struct SDL_Surface;
 namespace orv {
 
 // Sprites are few and costly to rasterise; text lines are many and cheap.
-// Sprite pictures are kept for about a dozen screens' worth of pixels (a scene's art and
-// the next one's), at least 48 MB: enough that no scene rasterises twice, little enough
-// that a whole run stays small.
-constexpr size_t kSpriteEntries = 1024, kSpriteBytes = size_t(48) << 20, kSpriteScreens = 12;
+// Sprite pictures are kept for six screens' worth of the output's pixels. The busiest
+// frame of the game (the story's ending, every guest at the table) draws just over four;
+// six keep everything a scene draws in steady play (bench/sprite_cache_bench.cpp counts
+// the pictures made), and a scene change makes the next scene's art once.
+constexpr size_t kSpriteEntries = 1024, kSpriteScreens = 6;
 // Text lines are kept for two screens' worth of pixels: what one screen shows and the page
 // before it; a line evicted and drawn again costs microseconds.
 constexpr size_t kTextEntries = 512, kTextScreens = 2, kTextBytes = kTextScreens * 1280 * 720 * 4;

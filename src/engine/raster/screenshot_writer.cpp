@@ -35,9 +35,14 @@ bool ScreenshotWriter::Failed(const std::string& path) const {
   return failedPaths_.count(path) > 0;
 }
 
-ScreenshotWriter::ScreenshotWriter() {
-  // The PNG codec loads on first use; do that here, not racing on the worker.
+ScreenshotWriter::ScreenshotWriter() = default;
+
+void ScreenshotWriter::LoadCodec() {
+  // The image library and its PNG codec load on first use: here, with the first
+  // picture, not at start-up and not racing on the worker.
+  if (codecLoaded_) return;
   IMG_Init(IMG_INIT_PNG);
+  codecLoaded_ = true;
 }
 
 ScreenshotWriter::~ScreenshotWriter() {
@@ -52,6 +57,7 @@ ScreenshotWriter::~ScreenshotWriter() {
 
 void ScreenshotWriter::Write(SDL_Surface* frame, const std::string& path, bool counted) {
   if (!frame) return;
+  LoadCodec();
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // A page built without threads has no worker to hand the file to.
   WriteNow(frame, path, counted);
@@ -67,6 +73,7 @@ void ScreenshotWriter::Write(SDL_Surface* frame, const std::string& path, bool c
 
 void ScreenshotWriter::WriteNow(SDL_Surface* frame, const std::string& path, bool counted) {
   if (!frame) return;
+  LoadCodec();
   Encode({frame, path, counted});
   SDL_FreeSurface(frame);
 }

@@ -22,7 +22,7 @@ class ScreenshotWriter {
   ScreenshotWriter(const ScreenshotWriter&) = delete;
   ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
-  // Takes ownership of `frame`. A file that cannot be written is reported on stderr and,
+  // Both are called on one thread (the frame loop's). Takes ownership of `frame`. A file that cannot be written is reported on stderr and,
   // when `counted`, adds to failures().
   void Write(SDL_Surface* frame, const std::string& path, bool counted);
   // The same, on the calling thread: the file is complete (or has failed) on return.
@@ -44,7 +44,9 @@ class ScreenshotWriter {
   };
   void Run();
   void Encode(const Job& job);
+  void LoadCodec();
 
+  bool codecLoaded_ = false;  // the writing thread's own
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> queue_;

@@ -73,7 +73,7 @@ class SdlRendererDrawer : public FrameDrawer {
   SdlRendererDrawer(SDL_Renderer* renderer, std::string contentRoot, int maxTexture)
       : renderer_(renderer),
         raster_(std::move(contentRoot), maxTexture),
-        sprites_(kSpriteEntries, kSpriteBytes),
+        sprites_(kSpriteEntries, SpriteBudget(1280, 720)),
         texts_(kTextEntries, kTextBytes) {
     SDL_RendererInfo info{};
     // Linear filtering is free on a GPU and costs a software renderer a slower blit.
