@@ -148,8 +148,21 @@ class EngineWorld : public World {
   void DestroyNow(GameObject* obj);
   void EmitSceneEvent(const std::string& name);
   int SceneOrder(int handle) const;
-  // Fills snap_ and snapOwners_ with every component in update order.
+  // Fills snap_ with every component in update order, unless nothing changed since the
+  // last time (objects, scenes, components): then the one taken stands.
   void TakeSnapshot();
+  // Objects, their order or their components changed: what is listed from them is stale.
+  void MarkChanged() const {
+    orderedDirty_ = true;
+    snapDirty_ = true;
+    listedDirty_ = true;
+  }
+  // The object behind a snapshot entry, or null once it has been freed.
+  GameObject* SnapOwner(size_t i) const {
+    return freed_ == snapFreed_ ? snap_[i].owner : FindById(snap_[i].id);
+  }
+  // Refills listed_ (cameras and event systems by object, in object order) when stale.
+  void ListTypes() const;
   void HandlePointerPress(Vec2 screenPoint);
 
   Content& content_;
@@ -180,8 +193,28 @@ class EngineWorld : public World {
   mutable std::vector<GameObject*> ordered_;
   mutable bool orderedDirty_ = true;
   // Reused every frame so a steady frame allocates nothing for its passes.
-  std::vector<Component*> snap_;
-  std::vector<uint64_t> snapOwners_;
+  struct SnapEntry {
+    Component* c;
+    GameObject* owner;
+    uint64_t id;
+  };
+  std::vector<SnapEntry> snap_;
+  std::vector<uint32_t> snapAnimators_;  // indices into snap_ of the Animators
+  mutable bool snapDirty_ = true;
+  uint64_t freed_ = 0;      // objects freed so far
+  uint64_t snapFreed_ = 0;  // ... when snap_ was taken
+  // The first Camera and the first EventSystem of each object that has one, in object
+  // order, for mainCamera() and eventSystem().
+  struct Listed {
+    GameObject* owner;
+    Camera* camera;
+    EventSystem* events;
+  };
+  mutable std::vector<Listed> listed_;
+  mutable bool listedDirty_ = true;
+  // Scratch of Destroy and FlushDestroys, kept so a steady frame allocates nothing.
+  std::vector<GameObject*> destroyStack_, destroyBatch_;
+  std::vector<uint64_t> destroyIds_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   // Half the visible width and height in world units (the reference screen until a frame
   // has begun).
