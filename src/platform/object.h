@@ -125,6 +125,8 @@ class GameObject {
   // activeInHierarchy as last worked out: -1 unknown, else 0 or 1. An unknown object has
   // nothing known below it.
   mutable int8_t activeCache_ = -1;
+  // The world's pool this object goes back to once destroyed (null: it is freed).
+  const void* pool_ = nullptr;
   bool destroyed_ = false;
   bool awoken_ = false;
   std::vector<std::unique_ptr<Component>> components_;

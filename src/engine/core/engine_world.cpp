@@ -154,8 +154,94 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
   return root;
 }
 
+EngineWorld::Pool* EngineWorld::PoolFor(const Template* tmpl) {
+  for (auto& p : pools_)
+    if (p->tmpl == tmpl) return p.get();
+  if (std::find(unpooled_.begin(), unpooled_.end(), tmpl) != unpooled_.end()) return nullptr;
+  auto pool = std::make_unique<Pool>();
+  pool->tmpl = tmpl;
+  const Json* docp = nullptr;
+  try {
+    docp = &content_.TemplateDoc(tmpl);
+  } catch (const ContentError&) {
+    unpooled_.push_back(tmpl);
+    return nullptr;
+  }
+  const Json& doc = *docp;
+  bool plain = doc.is_object() && !doc.contains("children") && !doc.contains("template") &&
+               doc.contains("components") && doc["components"].is_array();
+  if (plain)
+    for (const Json& c : doc["components"]) {
+      const ComponentType* type = c.is_object() && c.contains("type") && c["type"].is_string()
+                                      ? ComponentRegistry::Get().Find(c["type"].get<std::string>())
+                                      : nullptr;
+      if (!type || !type->reset) {
+        plain = false;
+        break;
+      }
+      pool->types.push_back(type);
+    }
+  if (plain) {
+    try {
+      pool->fresh = ObjectBuilder::BuildTemplate(content_, tmpl);
+    } catch (const ContentError&) {
+      plain = false;  // the build in play meets it too and says so
+    }
+    plain = plain && pool->fresh.objects_.size() == 1 &&
+            pool->fresh.objects_.front()->components_.size() == pool->types.size();
+  }
+  if (!plain) {
+    unpooled_.push_back(tmpl);
+    return nullptr;
+  }
+  pools_.push_back(std::move(pool));
+  return pools_.back().get();
+}
+
+GameObject* EngineWorld::Reuse(Pool& pool, GameObject* parent, int scene) {
+  std::unique_ptr<GameObject> owned = std::move(pool.spare.back());
+  pool.spare.pop_back();
+  auto node = std::move(pool.nodes.back());
+  pool.nodes.pop_back();
+  GameObject* obj = owned.get();
+  const GameObject& fresh = *pool.fresh.objects_.front();
+  assert(!obj->transform.parent() && obj->transform.children().empty());
+  obj->name.assign(pool.tmpl->name).append("(Clone)");
+  obj->tag = fresh.tag;
+  obj->transform.localPosition = fresh.transform.localPosition;
+  obj->transform.localEulerAngles = fresh.transform.localEulerAngles;
+  obj->transform.localScale = fresh.transform.localScale;
+  obj->transform.anchor = fresh.transform.anchor;
+  obj->activeSelf_ = fresh.activeSelf_;
+  obj->activeCache_ = -1;
+  obj->destroyed_ = false;
+  obj->awoken_ = false;
+  obj->transform.MarkShapeChanged();
+  obj->id_ = nextObjectId_++;
+  obj->scene_ = parent ? parent->scene_ : scene;
+  for (size_t i = 0; i < obj->components_.size(); ++i) {
+    Component& c = *obj->components_[i];
+    int8_t kind = c.kind_;
+    pool.types[i]->reset(c, *fresh.components_[i]);
+    c.owner_ = obj;
+    c.started_ = false;
+    c.awoken_ = false;
+    c.kind_ = kind;
+    c.creation_ = nextCreation_++;
+  }
+  node.key() = obj->id_;
+  node.mapped() = obj;
+  byId_.insert(std::move(node));
+  objects_.push_back(std::move(owned));
+  if (parent) obj->transform.SetParent(parent);
+  MarkChanged();
+  return obj;
+}
+
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
   int scene = parent ? parent->scene_ : scenes_.back().handle;
+  Pool* pool = booting_ ? nullptr : PoolFor(tmpl);
+  if (pool && !pool->spare.empty()) return Reuse(*pool, parent, scene);
   DetachedTree tree;
   try {
     tree = ObjectBuilder::BuildTemplate(content_, tmpl);
@@ -168,7 +254,9 @@ GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* p
     return nullptr;
   }
   tree.roots_.front()->name = tmpl->name + "(Clone)";
-  return Adopt(std::move(tree), parent, scene).front();
+  GameObject* root = Adopt(std::move(tree), parent, scene).front();
+  if (pool) root->pool_ = pool;
+  return root;
 }
 
 const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
@@ -282,10 +370,19 @@ void EngineWorld::DestroyNow(GameObject* obj) {
   for (auto& c : obj->components_)
     if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
-  byId_.erase(obj->id_);
+  auto node = byId_.extract(obj->id_);
   ++freed_;
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != objects_.end()) objects_.erase(it);
+  if (it != objects_.end()) {
+    // A pooled copy waits to be handed out again (as it was: components added since
+    // would not be reset, so such a copy is freed).
+    auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
+    if (pool && pool->spare.size() < kPoolSpare && obj->components_.size() == pool->types.size()) {
+      pool->spare.push_back(std::move(*it));
+      pool->nodes.push_back(std::move(node));
+    }
+    objects_.erase(it);
+  }
   MarkChanged();
 }
 

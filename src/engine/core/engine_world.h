@@ -177,6 +177,23 @@ class EngineWorld : public World {
   Random rules_{1}, looks_{2};
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::map<uint64_t, GameObject*> byId_;
+  // Copies of a small template made again and again (a swipe's trail pieces) are kept
+  // once destroyed and handed out again reset to a fresh copy, so a steady frame builds
+  // nothing. Only templates of one object whose components are all poolable qualify.
+  struct Pool {
+    const Template* tmpl = nullptr;
+    DetachedTree fresh;  // built once, never adopted: what a reused copy is reset to
+    std::vector<const ComponentType*> types;  // of fresh's components, in order
+    std::vector<std::unique_ptr<GameObject>> spare;
+    std::vector<std::map<uint64_t, GameObject*>::node_type> nodes;  // their byId_ entries
+  };
+  static constexpr size_t kPoolSpare = 64;  // destroyed copies kept per template
+  std::vector<std::unique_ptr<Pool>> pools_;
+  std::vector<const Template*> unpooled_;  // templates found not to qualify
+  // The pool of `tmpl`, made on first use; null when the template does not qualify.
+  Pool* PoolFor(const Template* tmpl);
+  // A spare of `pool` as a new copy: fresh state, a new id, the newest object.
+  GameObject* Reuse(Pool& pool, GameObject* parent, int scene);
   std::vector<SceneRec> scenes_;
   int nextSceneHandle_ = 1;
   int nextSceneOrder_ = 1;
