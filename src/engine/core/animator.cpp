@@ -1,5 +1,6 @@
 #include "platform/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -205,6 +206,15 @@ void Animator::CheckTransitions() {
 
 void Animator::Bind(const AnimationClip* clip) {
   bound_.clear();
+  // Room for the longest clip of the controller at once, so no state change in play
+  // allocates.
+  if (bound_.capacity() < clip->tracks.size()) {
+    size_t most = clip->tracks.size();
+    if (controller)
+      for (const auto& s : controller->states)
+        if (s.clip) most = std::max(most, s.clip->tracks.size());
+    bound_.reserve(most);
+  }
   for (const auto& track : clip->tracks) {
     BoundTrack b;
     b.target = FollowPath(&gameObject(), track.path);
