@@ -12,6 +12,9 @@ namespace orv {
 
 class LineTrailSc : public Component {
  public:
+  // One piece is made every frame of a swipe: the world reuses destroyed ones. Its state
+  // is its fields (Lr is found again by SetTrail).
+  static constexpr bool kPoolable = true;
   static constexpr int kTrailPoints = 21;
   static constexpr float kLifetime = 0.5f;  // seconds
 

@@ -6,11 +6,15 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/object.h"
 
 namespace orv {
+
+class SpriteRenderer;
+class Text;
 
 struct AnimatorStateInfo {
   std::string name;
@@ -39,6 +43,18 @@ class Animator : public Component {
   void Enter(const AnimatorState* state, float normalizedTime);
   void ApplyPose();
   void CheckTransitions();
+  // Each track of the playing clip tied to what it moves: found by name and type once,
+  // and again whenever a child or component joins or leaves below this object.
+  struct BoundTrack {
+    GameObject* target = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    Text* text = nullptr;
+    unsigned char property = 0;
+  };
+  void Bind(const AnimationClip* clip);
+  std::vector<BoundTrack> bound_;
+  const AnimationClip* boundClip_ = nullptr;
+  uint64_t boundShape_ = 0;
   const AnimatorState* current_ = nullptr;
   float elapsed_ = 0;  // seconds into the current state's clip (at state speed)
   float lastEventTime_ = 0;  // events up to this clip time have fired

@@ -257,7 +257,18 @@ struct ComponentType {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;
   std::vector<FieldInfo> fields;
+  // For types whose whole state is their plain fields (kPoolable, no references to
+  // other objects): copies a freshly built component over a used one, so the world can
+  // hand out a destroyed object again as if it were new. Empty for other types.
+  std::function<void(Component& to, const Component& from)> reset;
 };
+
+template <class T>
+void SetPoolReset(ComponentType& type) {
+  if constexpr (requires { T::kPoolable; })
+    if constexpr (T::kPoolable)
+      type.reset = [](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); };
+}
 
 class ComponentRegistry {
  public:
@@ -283,6 +294,7 @@ void RegisterComponent(const std::string& name) {
   type.name = name;
   type.make = [] { return std::make_unique<T>(); };
   if constexpr (requires(Fields<T>& f) { T::DeclareFields(f); }) type.fields = FieldsOf<T>();
+  SetPoolReset<T>(type);
   ComponentRegistry::Get().Add(std::move(type));
 }
 

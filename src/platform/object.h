@@ -47,6 +47,8 @@ class Transform {
   friend class EngineWorld;
   // `anchor` in world units for the view as it is this frame (top-level objects only).
   Vec2 AnchorOffset() const;
+  // This object and those above it: their shape (children, components) changed.
+  void MarkShapeChanged();
   GameObject* owner_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -70,6 +72,8 @@ class GameObject {
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
   int sceneHandle() const { return scene_; }
+  // Grows whenever a child or a component joins or leaves this object or one below it.
+  uint64_t shapeVersion() const { return shape_; }
 
   template <class T>
   T* GetComponent() const {
@@ -109,10 +113,20 @@ class GameObject {
   friend class EngineWorld;
   friend class DetachedTree;
   friend class Transform;
+  // Drops the cached activeInHierarchy of this object and everything below it.
+  void ForgetActive();
   World* world_ = nullptr;  // null until a world adopts the object
   uint64_t id_ = 0;
+  // Counts changes of the tree below this object (children, components), so what was
+  // looked up in it by name or type can tell when to look again.
+  uint64_t shape_ = 0;
   int scene_ = 0;
   bool activeSelf_ = true;
+  // activeInHierarchy as last worked out: -1 unknown, else 0 or 1. An unknown object has
+  // nothing known below it.
+  mutable int8_t activeCache_ = -1;
+  // The world's pool this object goes back to once destroyed (null: it is freed).
+  const void* pool_ = nullptr;
   bool destroyed_ = false;
   bool awoken_ = false;
   std::vector<std::unique_ptr<Component>> components_;
@@ -152,6 +166,7 @@ class Component {
   GameObject* owner_ = nullptr;
   bool started_ = false;
   bool awoken_ = false;
+  int8_t kind_ = -1;  // which of the types the world lists this is; -1 until asked
   uint64_t creation_ = 0;
 };
 

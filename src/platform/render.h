@@ -21,6 +21,7 @@ class SpriteRenderer : public Component {
 
 class LineRenderer : public Component {
  public:
+  static constexpr bool kPoolable = true;  // plain fields only: copies of it may be reused
   std::vector<Vec3> positions;  // world space
   float width = 8;
   Color color;

@@ -1,6 +1,9 @@
 #include "platform/animator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -58,13 +61,14 @@ const std::string& SampleText(const AnimationTrack& track, float t) {
   return track.keys[at].text;
 }
 
-GameObject* FollowPath(GameObject* root, const std::string& path) {
+// The object `path` names below `root` (each step the first child of that name).
+GameObject* FollowPath(GameObject* root, std::string_view path) {
   if (path.empty()) return root;
   GameObject* cur = root;
   size_t start = 0;
   while (cur && start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     GameObject* next = nullptr;
     for (GameObject* c : cur->transform.children())
       if (c->name == part) {
@@ -72,20 +76,36 @@ GameObject* FollowPath(GameObject* root, const std::string& path) {
         break;
       }
     cur = next;
-    if (slash == std::string::npos) break;
+    if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
   return cur;
 }
 
-void SetAlpha(GameObject* obj, float a) {
-  if (auto* s = obj->GetComponent<SpriteRenderer>()) s->color.a = a;
-  if (auto* t = obj->GetComponent<Text>()) t->color.a = a;
-}
+enum Property : unsigned char {
+  kUnknown,
+  kSprite,
+  kPositionX,
+  kPositionY,
+  kScaleX,
+  kScaleY,
+  kScaleXY,
+  kRotation,
+  kAlpha,
+  kColorR,
+  kColorG,
+  kColorB,
+  kActive,
+};
 
-void SetChannel(GameObject* obj, int channel, float v) {
-  if (auto* s = obj->GetComponent<SpriteRenderer>()) (&s->color.r)[channel] = v;
-  if (auto* t = obj->GetComponent<Text>()) (&t->color.r)[channel] = v;
+Property PropertyNamed(const std::string& p) {
+  static const std::pair<const char*, Property> kNames[] = {
+      {"sprite", kSprite},   {"position.x", kPositionX}, {"position.y", kPositionY}, {"scale.x", kScaleX},
+      {"scale.y", kScaleY},  {"scale.xy", kScaleXY},     {"rotation", kRotation},     {"alpha", kAlpha},
+      {"color.r", kColorR},  {"color.g", kColorG},       {"color.b", kColorB},        {"active", kActive}};
+  for (const auto& [name, prop] : kNames)
+    if (p == name) return prop;
+  return kUnknown;
 }
 
 }  // namespace
@@ -184,33 +204,72 @@ void Animator::CheckTransitions() {
     Enter(controller->Find(current_->next), 0);
 }
 
+void Animator::Bind(const AnimationClip* clip) {
+  bound_.clear();
+  // Room for the longest clip of the controller at once, so no state change in play
+  // allocates.
+  if (bound_.capacity() < clip->tracks.size()) {
+    size_t most = clip->tracks.size();
+    if (controller)
+      for (const auto& s : controller->states)
+        if (s.clip) most = std::max(most, s.clip->tracks.size());
+    bound_.reserve(most);
+  }
+  for (const auto& track : clip->tracks) {
+    BoundTrack b;
+    b.target = FollowPath(&gameObject(), track.path);
+    b.property = PropertyNamed(track.property);
+    if (b.target) {
+      b.sprite = b.target->GetComponent<SpriteRenderer>();
+      b.text = b.target->GetComponent<Text>();
+    }
+    bound_.push_back(b);
+  }
+  boundClip_ = clip;
+  boundShape_ = gameObject().shapeVersion();
+}
+
 void Animator::ApplyPose() {
   if (!current_ || !current_->clip) return;
   const AnimationClip* clip = current_->clip;
   float t = elapsed_;
   if (clip->loop) t = std::fmod(t, clip->length);
   else if (t > clip->length) t = clip->length;
-  for (const auto& track : clip->tracks) {
-    GameObject* target = FollowPath(&gameObject(), track.path);
-    if (!target) continue;
-    Transform& tf = target->transform;
-    const std::string& p = track.property;
-    if (p == "sprite") {
-      if (auto* s = target->GetComponent<SpriteRenderer>()) s->sprite = SampleText(track, t);
+  for (size_t i = 0; i < clip->tracks.size(); ++i) {
+    // A track that wakes an object may change the tree under it: look again then.
+    if (boundClip_ != clip || boundShape_ != gameObject().shapeVersion()) Bind(clip);
+    const AnimationTrack& track = clip->tracks[i];
+    const BoundTrack& b = bound_[i];
+    if (!b.target) continue;
+    Transform& tf = b.target->transform;
+    if (b.property == kSprite) {
+      if (b.sprite) b.sprite->sprite = SampleText(track, t);
       continue;
     }
+    if (b.property == kUnknown) continue;
     float v = Sample(track, t);
-    if (p == "position.x") tf.localPosition.x = v;
-    else if (p == "position.y") tf.localPosition.y = v;
-    else if (p == "scale.x") tf.localScale.x = v;
-    else if (p == "scale.y") tf.localScale.y = v;
-    else if (p == "scale.xy") tf.localScale.x = tf.localScale.y = v;
-    else if (p == "rotation") tf.localEulerAngles.z = v;
-    else if (p == "alpha") SetAlpha(target, v);
-    else if (p == "color.r") SetChannel(target, 0, v);
-    else if (p == "color.g") SetChannel(target, 1, v);
-    else if (p == "color.b") SetChannel(target, 2, v);
-    else if (p == "active") target->SetActive(v >= 0.5f);
+    switch (b.property) {
+      case kPositionX: tf.localPosition.x = v; break;
+      case kPositionY: tf.localPosition.y = v; break;
+      case kScaleX: tf.localScale.x = v; break;
+      case kScaleY: tf.localScale.y = v; break;
+      case kScaleXY: tf.localScale.x = tf.localScale.y = v; break;
+      case kRotation: tf.localEulerAngles.z = v; break;
+      case kAlpha:
+        if (b.sprite) b.sprite->color.a = v;
+        if (b.text) b.text->color.a = v;
+        break;
+      case kColorR:
+      case kColorG:
+      case kColorB: {
+        int channel = b.property - kColorR;
+        if (b.sprite) (&b.sprite->color.r)[channel] = v;
+        if (b.text) (&b.text->color.r)[channel] = v;
+        break;
+      }
+      case kActive: b.target->SetActive(v >= 0.5f); break;
+      default: break;
+    }
   }
 }
 

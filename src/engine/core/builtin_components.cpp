@@ -187,6 +187,7 @@ void RegisterBuiltin(const std::string& name, F declare) {
   Fields<T> f;
   declare(f);
   type.fields = std::move(f.infos());
+  SetPoolReset<T>(type);
   ComponentRegistry::Get().Add(std::move(type));
 }
 

@@ -12,6 +12,19 @@
 namespace orv {
 
 namespace {
+enum Kind : int8_t { kOther = 0, kAnimator, kCamera, kEventSystem };
+
+// What a component is, among the types the world lists; worked out once per component.
+Kind KindOf(Component* c, int8_t& kind) {
+  if (kind < 0) {
+    if (dynamic_cast<Animator*>(c)) kind = kAnimator;
+    else if (dynamic_cast<Camera*>(c)) kind = kCamera;
+    else if (dynamic_cast<EventSystem*>(c)) kind = kEventSystem;
+    else kind = kOther;
+  }
+  return Kind(kind);
+}
+
 // The draw order of an object's picture, used to find the topmost button.
 int PickOrder(const GameObject* obj) {
   if (auto* s = obj->GetComponent<SpriteRenderer>()) return s->order;
@@ -58,12 +71,14 @@ GameObject* EngineWorld::NewObject(const std::string& name, GameObject* parent, 
   if (parent) raw->transform.SetParent(parent);
   byId_[raw->id_] = raw;
   objects_.push_back(std::move(obj));
-  orderedDirty_ = true;
+  MarkChanged();
   return raw;
 }
 
 void EngineWorld::OnComponentAdded(Component* c) {
   c->creation_ = nextCreation_++;
+  snapDirty_ = true;
+  listedDirty_ = true;
   GameObject* owner = c->owner_;
   if (owner->awoken_ && owner->activeInHierarchy() && !c->awoken_) {
     assert(FindById(owner->id_) == owner && "a component wakes on an object the world holds");
@@ -111,7 +126,7 @@ std::vector<GameObject*> EngineWorld::Adopt(DetachedTree tree, GameObject* paren
   for (Component* c : tree.components_) c->creation_ = nextCreation_++;
   if (parent)
     for (GameObject* root : tree.roots_) root->transform.SetParent(parent);
-  orderedDirty_ = true;
+  MarkChanged();
   return std::move(tree.roots_);
 }
 
@@ -139,8 +154,94 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
   return root;
 }
 
+EngineWorld::Pool* EngineWorld::PoolFor(const Template* tmpl) {
+  for (auto& p : pools_)
+    if (p->tmpl == tmpl) return p.get();
+  if (std::find(unpooled_.begin(), unpooled_.end(), tmpl) != unpooled_.end()) return nullptr;
+  auto pool = std::make_unique<Pool>();
+  pool->tmpl = tmpl;
+  const Json* docp = nullptr;
+  try {
+    docp = &content_.TemplateDoc(tmpl);
+  } catch (const ContentError&) {
+    unpooled_.push_back(tmpl);
+    return nullptr;
+  }
+  const Json& doc = *docp;
+  bool plain = doc.is_object() && !doc.contains("children") && !doc.contains("template") &&
+               doc.contains("components") && doc["components"].is_array();
+  if (plain)
+    for (const Json& c : doc["components"]) {
+      const ComponentType* type = c.is_object() && c.contains("type") && c["type"].is_string()
+                                      ? ComponentRegistry::Get().Find(c["type"].get<std::string>())
+                                      : nullptr;
+      if (!type || !type->reset) {
+        plain = false;
+        break;
+      }
+      pool->types.push_back(type);
+    }
+  if (plain) {
+    try {
+      pool->fresh = ObjectBuilder::BuildTemplate(content_, tmpl);
+    } catch (const ContentError&) {
+      plain = false;  // the build in play meets it too and says so
+    }
+    plain = plain && pool->fresh.objects_.size() == 1 &&
+            pool->fresh.objects_.front()->components_.size() == pool->types.size();
+  }
+  if (!plain) {
+    unpooled_.push_back(tmpl);
+    return nullptr;
+  }
+  pools_.push_back(std::move(pool));
+  return pools_.back().get();
+}
+
+GameObject* EngineWorld::Reuse(Pool& pool, GameObject* parent, int scene) {
+  std::unique_ptr<GameObject> owned = std::move(pool.spare.back());
+  pool.spare.pop_back();
+  auto node = std::move(pool.nodes.back());
+  pool.nodes.pop_back();
+  GameObject* obj = owned.get();
+  const GameObject& fresh = *pool.fresh.objects_.front();
+  assert(!obj->transform.parent() && obj->transform.children().empty());
+  obj->name.assign(pool.tmpl->name).append("(Clone)");
+  obj->tag = fresh.tag;
+  obj->transform.localPosition = fresh.transform.localPosition;
+  obj->transform.localEulerAngles = fresh.transform.localEulerAngles;
+  obj->transform.localScale = fresh.transform.localScale;
+  obj->transform.anchor = fresh.transform.anchor;
+  obj->activeSelf_ = fresh.activeSelf_;
+  obj->activeCache_ = -1;
+  obj->destroyed_ = false;
+  obj->awoken_ = false;
+  obj->transform.MarkShapeChanged();
+  obj->id_ = nextObjectId_++;
+  obj->scene_ = parent ? parent->scene_ : scene;
+  for (size_t i = 0; i < obj->components_.size(); ++i) {
+    Component& c = *obj->components_[i];
+    int8_t kind = c.kind_;
+    pool.types[i]->reset(c, *fresh.components_[i]);
+    c.owner_ = obj;
+    c.started_ = false;
+    c.awoken_ = false;
+    c.kind_ = kind;
+    c.creation_ = nextCreation_++;
+  }
+  node.key() = obj->id_;
+  node.mapped() = obj;
+  byId_.insert(std::move(node));
+  objects_.push_back(std::move(owned));
+  if (parent) obj->transform.SetParent(parent);
+  MarkChanged();
+  return obj;
+}
+
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
   int scene = parent ? parent->scene_ : scenes_.back().handle;
+  Pool* pool = booting_ ? nullptr : PoolFor(tmpl);
+  if (pool && !pool->spare.empty()) return Reuse(*pool, parent, scene);
   DetachedTree tree;
   try {
     tree = ObjectBuilder::BuildTemplate(content_, tmpl);
@@ -153,7 +254,9 @@ GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* p
     return nullptr;
   }
   tree.roots_.front()->name = tmpl->name + "(Clone)";
-  return Adopt(std::move(tree), parent, scene).front();
+  GameObject* root = Adopt(std::move(tree), parent, scene).front();
+  if (pool) root->pool_ = pool;
+  return root;
 }
 
 const Template* EngineWorld::FindTemplate(const std::string& name) { return content_.FindTemplate(name); }
@@ -236,7 +339,7 @@ void EngineWorld::DontDestroyOnLoad(GameObject* obj) {
     o->scene_ = kPersistentScene;
     for (GameObject* k : o->transform.children()) stack.push_back(k);
   }
-  orderedDirty_ = true;
+  MarkChanged();
 }
 
 void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
@@ -245,7 +348,8 @@ void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
     delayed_.push_back({obj->id_, float(clock_ + delaySeconds)});
     return;
   }
-  std::vector<GameObject*> stack{obj};
+  std::vector<GameObject*>& stack = destroyStack_;
+  stack.assign(1, obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -257,17 +361,29 @@ void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
 
 void EngineWorld::DestroyNow(GameObject* obj) {
   if (!byId_.count(obj->id_)) return;
-  std::vector<GameObject*> kids = obj->transform.children();
-  for (GameObject* k : kids) DestroyNow(k);
+  if (!obj->transform.children().empty()) {  // a leaf copies nothing
+    std::vector<GameObject*> kids = obj->transform.children();
+    for (GameObject* k : kids) DestroyNow(k);
+  }
   // Its children went first; none may be left pointing at it once it is freed.
   assert(obj->transform.children().empty() && "an object is freed with no children left");
   for (auto& c : obj->components_)
     if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
-  byId_.erase(obj->id_);
+  auto node = byId_.extract(obj->id_);
+  ++freed_;
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != objects_.end()) objects_.erase(it);
-  orderedDirty_ = true;
+  if (it != objects_.end()) {
+    // A pooled copy waits to be handed out again (as it was: components added since
+    // would not be reset, so such a copy is freed).
+    auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
+    if (pool && pool->spare.size() < kPoolSpare && obj->components_.size() == pool->types.size()) {
+      pool->spare.push_back(std::move(*it));
+      pool->nodes.push_back(std::move(node));
+    }
+    objects_.erase(it);
+  }
+  MarkChanged();
 }
 
 // ---- scenes ----------------------------------------------------------------------------
@@ -275,7 +391,7 @@ void EngineWorld::DestroyNow(GameObject* obj) {
 int EngineWorld::CreateSceneRecord(const std::string& name) {
   SceneRec rec{nextSceneHandle_++, name, nextSceneOrder_++};
   scenes_.push_back(rec);
-  orderedDirty_ = true;
+  MarkChanged();
   return rec.handle;
 }
 
@@ -379,7 +495,7 @@ bool EngineWorld::ChangeScene(bool fatal) {
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                [&](const SceneRec& s) { return s.handle != kPersistentScene && s.handle != handle; }),
                 scenes_.end());
-  orderedDirty_ = true;
+  MarkChanged();
   loads_.clear();
   for (auto& u : unloads_) u.op->isDone = true;
   unloads_.clear();
@@ -438,7 +554,7 @@ void EngineWorld::StepBackground() {
     for (auto& o : objects_)
       if (o->scene_ == handle && !o->transform.parent()) Destroy(o.get());
     scenes_.erase(it);
-    orderedDirty_ = true;
+    MarkChanged();
     u.op->progress = 1;
   }
 }
@@ -446,14 +562,18 @@ void EngineWorld::StepBackground() {
 // ---- lifecycle -------------------------------------------------------------------------
 
 void EngineWorld::TakeSnapshot() {
+  // Unchanged objects give the same list: keep it (a quiet frame walks nothing here).
+  if (!snapDirty_) return;
   snap_.clear();
-  snapOwners_.clear();
+  snapAnimators_.clear();
   for (GameObject* o : OrderedObjects())
     for (auto& c : o->components_) {
       assert(c->owner_ == o && "a component's owner is the object that holds it");
-      snap_.push_back(c.get());
-      snapOwners_.push_back(o->id_);
+      if (KindOf(c.get(), c->kind_) == kAnimator) snapAnimators_.push_back(uint32_t(snap_.size()));
+      snap_.push_back({c.get(), o, o->id_});
     }
+  snapFreed_ = freed_;
+  snapDirty_ = false;
 }
 
 void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
@@ -486,9 +606,9 @@ void EngineWorld::UpdateAll() {
   // A snapshot: what Update creates waits for the next frame, what it destroys is skipped.
   TakeSnapshot();
   for (size_t i = 0; i < snap_.size(); ++i) {
-    GameObject* owner = FindById(snapOwners_[i]);
+    GameObject* owner = SnapOwner(i);
     if (!owner) continue;
-    Component* c = snap_[i];
+    Component* c = snap_[i].c;
     if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
     c->Update();
   }
@@ -496,20 +616,20 @@ void EngineWorld::UpdateAll() {
 
 void EngineWorld::AdvanceAnimators() {
   TakeSnapshot();
-  for (size_t i = 0; i < snap_.size(); ++i) {
-    GameObject* owner = FindById(snapOwners_[i]);
+  for (uint32_t i : snapAnimators_) {
+    GameObject* owner = SnapOwner(i);
     if (!owner || owner->destroyed_ || !owner->activeInHierarchy()) continue;
-    if (auto* a = dynamic_cast<Animator*>(snap_[i]); a && a->enabled && a->awoken_)
-      a->Advance(time_.deltaTime);
+    auto* a = static_cast<Animator*>(snap_[i].c);
+    if (a->enabled && a->awoken_) a->Advance(time_.deltaTime);
   }
 }
 
 void EngineWorld::LateUpdateAll() {
   TakeSnapshot();
   for (size_t i = 0; i < snap_.size(); ++i) {
-    GameObject* owner = FindById(snapOwners_[i]);
+    GameObject* owner = SnapOwner(i);
     if (!owner) continue;
-    Component* c = snap_[i];
+    Component* c = snap_[i].c;
     if (!c->started_ || !c->enabled || owner->destroyed_ || !owner->activeInHierarchy()) continue;
     c->LateUpdate();
   }
@@ -524,11 +644,11 @@ void EngineWorld::FlushDestroys() {
   delayed_.erase(due, delayed_.end());
   // OnDestroy may destroy more: drain until empty.
   while (!destroyQueue_.empty()) {
-    std::vector<GameObject*> batch = std::move(destroyQueue_);
+    std::swap(destroyBatch_, destroyQueue_);  // both keep their room for the next frame
     destroyQueue_.clear();
-    std::vector<uint64_t> ids;
-    for (GameObject* o : batch) ids.push_back(o->id_);
-    for (uint64_t id : ids)
+    destroyIds_.clear();
+    for (GameObject* o : destroyBatch_) destroyIds_.push_back(o->id_);
+    for (uint64_t id : destroyIds_)
       if (GameObject* o = FindById(id)) DestroyNow(o);
   }
   // Nothing destroyed outlives the flush, and every object left is one the world can find.
@@ -543,22 +663,36 @@ void EngineWorld::FlushDestroys() {
 
 // ---- facilities ------------------------------------------------------------------------
 
+void EngineWorld::ListTypes() const {
+  if (!listedDirty_) return;
+  listed_.clear();
+  for (GameObject* o : OrderedObjects()) {
+    Listed entry{o, nullptr, nullptr};
+    for (auto& c : o->components_) {
+      Kind kind = KindOf(c.get(), c->kind_);
+      if (kind == kCamera && !entry.camera) entry.camera = static_cast<Camera*>(c.get());
+      if (kind == kEventSystem && !entry.events) entry.events = static_cast<EventSystem*>(c.get());
+    }
+    if (entry.camera || entry.events) listed_.push_back(entry);
+  }
+  listedDirty_ = false;
+}
+
+// The newest active object's first camera, if that one is the main camera and enabled.
 Camera* EngineWorld::mainCamera() const {
-  const std::vector<GameObject*>& objs = OrderedObjects();
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-    GameObject* o = *it;
-    if (o->destroyed_ || !o->activeInHierarchy()) continue;
-    if (auto* cam = o->GetComponent<Camera>(); cam && cam->isMain && cam->enabled) return cam;
+  ListTypes();
+  for (auto it = listed_.rbegin(); it != listed_.rend(); ++it) {
+    if (!it->camera || it->owner->destroyed_ || !it->owner->activeInHierarchy()) continue;
+    if (it->camera->isMain && it->camera->enabled) return it->camera;
   }
   return nullptr;
 }
 
 EventSystem* EngineWorld::eventSystem() const {
-  const std::vector<GameObject*>& objs = OrderedObjects();
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-    GameObject* o = *it;
-    if (o->destroyed_ || !o->activeInHierarchy()) continue;
-    if (auto* ev = o->GetComponent<EventSystem>()) return ev;
+  ListTypes();
+  for (auto it = listed_.rbegin(); it != listed_.rend(); ++it) {
+    if (!it->events || it->owner->destroyed_ || !it->owner->activeInHierarchy()) continue;
+    return it->events;
   }
   return nullptr;
 }

@@ -148,8 +148,21 @@ class EngineWorld : public World {
   void DestroyNow(GameObject* obj);
   void EmitSceneEvent(const std::string& name);
   int SceneOrder(int handle) const;
-  // Fills snap_ and snapOwners_ with every component in update order.
+  // Fills snap_ with every component in update order, unless nothing changed since the
+  // last time (objects, scenes, components): then the one taken stands.
   void TakeSnapshot();
+  // Objects, their order or their components changed: what is listed from them is stale.
+  void MarkChanged() const {
+    orderedDirty_ = true;
+    snapDirty_ = true;
+    listedDirty_ = true;
+  }
+  // The object behind a snapshot entry, or null once it has been freed.
+  GameObject* SnapOwner(size_t i) const {
+    return freed_ == snapFreed_ ? snap_[i].owner : FindById(snap_[i].id);
+  }
+  // Refills listed_ (cameras and event systems by object, in object order) when stale.
+  void ListTypes() const;
   void HandlePointerPress(Vec2 screenPoint);
 
   Content& content_;
@@ -164,6 +177,23 @@ class EngineWorld : public World {
   Random rules_{1}, looks_{2};
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::map<uint64_t, GameObject*> byId_;
+  // Copies of a small template made again and again (a swipe's trail pieces) are kept
+  // once destroyed and handed out again reset to a fresh copy, so a steady frame builds
+  // nothing. Only templates of one object whose components are all poolable qualify.
+  struct Pool {
+    const Template* tmpl = nullptr;
+    DetachedTree fresh;  // built once, never adopted: what a reused copy is reset to
+    std::vector<const ComponentType*> types;  // of fresh's components, in order
+    std::vector<std::unique_ptr<GameObject>> spare;
+    std::vector<std::map<uint64_t, GameObject*>::node_type> nodes;  // their byId_ entries
+  };
+  static constexpr size_t kPoolSpare = 64;  // destroyed copies kept per template
+  std::vector<std::unique_ptr<Pool>> pools_;
+  std::vector<const Template*> unpooled_;  // templates found not to qualify
+  // The pool of `tmpl`, made on first use; null when the template does not qualify.
+  Pool* PoolFor(const Template* tmpl);
+  // A spare of `pool` as a new copy: fresh state, a new id, the newest object.
+  GameObject* Reuse(Pool& pool, GameObject* parent, int scene);
   std::vector<SceneRec> scenes_;
   int nextSceneHandle_ = 1;
   int nextSceneOrder_ = 1;
@@ -180,8 +210,28 @@ class EngineWorld : public World {
   mutable std::vector<GameObject*> ordered_;
   mutable bool orderedDirty_ = true;
   // Reused every frame so a steady frame allocates nothing for its passes.
-  std::vector<Component*> snap_;
-  std::vector<uint64_t> snapOwners_;
+  struct SnapEntry {
+    Component* c;
+    GameObject* owner;
+    uint64_t id;
+  };
+  std::vector<SnapEntry> snap_;
+  std::vector<uint32_t> snapAnimators_;  // indices into snap_ of the Animators
+  mutable bool snapDirty_ = true;
+  uint64_t freed_ = 0;      // objects freed so far
+  uint64_t snapFreed_ = 0;  // ... when snap_ was taken
+  // The first Camera and the first EventSystem of each object that has one, in object
+  // order, for mainCamera() and eventSystem().
+  struct Listed {
+    GameObject* owner;
+    Camera* camera;
+    EventSystem* events;
+  };
+  mutable std::vector<Listed> listed_;
+  mutable bool listedDirty_ = true;
+  // Scratch of Destroy and FlushDestroys, kept so a steady frame allocates nothing.
+  std::vector<GameObject*> destroyStack_, destroyBatch_;
+  std::vector<uint64_t> destroyIds_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   // Half the visible width and height in world units (the reference screen until a frame
   // has begun).

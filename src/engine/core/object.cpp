@@ -11,11 +11,16 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 }
 
+void Transform::MarkShapeChanged() {
+  for (GameObject* o = owner_; o; o = o->transform.parent_) ++o->shape_;
+}
+
 void Transform::SetParent(GameObject* parent) {
   if (parent_ == parent) return;
   if (parent_) {
     auto& siblings = parent_->transform.children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    parent_->transform.MarkShapeChanged();
   }
 #ifndef NDEBUG
   // A parent inside the object's own subtree would make the tree a loop.
@@ -23,7 +28,11 @@ void Transform::SetParent(GameObject* parent) {
     assert(p != owner_ && "an object cannot be parented under itself or its descendants");
 #endif
   parent_ = parent;
-  if (parent_) parent_->transform.children_.push_back(owner_);
+  if (parent_) {
+    parent_->transform.children_.push_back(owner_);
+    parent_->transform.MarkShapeChanged();
+  }
+  owner_->ForgetActive();
   assert(!parent_ || std::count(parent_->transform.children_.begin(), parent_->transform.children_.end(), owner_) == 1);
 }
 
@@ -101,14 +110,29 @@ GameObject::GameObject(std::string objName) : name(std::move(objName)) { transfo
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->transform.parent())
-    if (!o->activeSelf_) return false;
-  return true;
+  if (activeCache_ < 0) {
+    const GameObject* p = transform.parent();
+    activeCache_ = activeSelf_ && (!p || p->activeInHierarchy()) ? 1 : 0;
+  }
+  assert([this] {
+    for (const GameObject* o = this; o; o = o->transform.parent())
+      if (!o->activeSelf_) return activeCache_ == 0;
+    return activeCache_ == 1;
+  }() && "the cached active flag matches the parent chain");
+  return activeCache_ == 1;
+}
+
+void GameObject::ForgetActive() {
+  // Nothing below an unknown object is known: the walk stops there.
+  if (activeCache_ < 0) return;
+  activeCache_ = -1;
+  for (GameObject* child : transform.children()) child->ForgetActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  ForgetActive();
   if (active && world_ && activeInHierarchy()) static_cast<EngineWorld*>(world_)->OnActivated(this);
 }
 
@@ -116,6 +140,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  transform.MarkShapeChanged();
   if (world_) static_cast<EngineWorld*>(world_)->OnComponentAdded(raw);
 }
 

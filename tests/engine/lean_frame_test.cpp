@@ -1,0 +1,192 @@
+// What the frame keeps between frames must never show: a destroyed copy handed out again
+// is a new copy in every way, an animator follows its targets as the tree under it
+// changes, and the cached active flag follows SetActive and SetParent.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/animator.h"
+#include "platform/fields.h"
+#include "platform/render.h"
+#include "support/test_world.h"
+
+namespace orv {
+namespace {
+
+std::vector<std::string> gSeen;
+
+// A piece of a trail in small: plain fields only, so the world may reuse its copies.
+class Piece : public Component {
+ public:
+  static constexpr bool kPoolable = true;
+  int hits = 0;
+  std::string label;
+  void Awake() override { gSeen.push_back(label + ".Awake"); }
+  void Start() override { gSeen.push_back(label + ".Start"); }
+  void OnDestroy() override { gSeen.push_back(label + ".OnDestroy"); }
+  static void DeclareFields(Fields<Piece>& f) { f.Add("hits", &Piece::hits).Add("label", &Piece::label); }
+};
+
+class Extra : public Component {};
+
+class LeanFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterComponent<Piece>("Piece");
+    RegisterComponent<Extra>("Extra");
+    gSeen.clear();
+    content.Template("Piece", {{"name", "Piece"},
+                               {"components",
+                                {{{"type", "LineRenderer"}, {"width", 5}, {"positions", {{1, 2, 0}}}},
+                                 {{"type", "Piece"}, {"label", "p"}, {"hits", 3}}}}});
+    content.Scene("S", {{{"name", "root"}}, {{"name", "later"}}});
+  }
+  test::ScratchContent content;
+};
+
+TEST_F(LeanFrameTest, ADestroyedCopyComesBackAsANewOne) {
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  World& w = eng.world();
+  GameObject* root = w.Find("root");
+  const Template* tmpl = w.FindTemplate("Piece");
+  GameObject* first = w.Instantiate(tmpl, root);
+  ASSERT_NE(first, nullptr);
+  eng.Step();
+  // Used: every field moved away from the template's.
+  first->GetComponent<Piece>()->hits = 99;
+  first->GetComponent<LineRenderer>()->width = 40;
+  first->GetComponent<LineRenderer>()->SetPositionCount(21);
+  first->GetComponent<LineRenderer>()->enabled = false;
+  first->transform.localPosition = {7, 8, 9};
+  first->tag = "used";
+  first->SetActive(false);
+  uint64_t firstId = first->id();
+  uint64_t firstCreation = first->GetComponent<Piece>()->creationIndex();
+  WeakObject watch(first);
+  w.Destroy(first);
+  eng.Step();
+  EXPECT_FALSE(watch);
+  gSeen.clear();
+
+  GameObject* second = w.Instantiate(tmpl, root);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second, first) << "the destroyed copy is the one handed out again";
+  EXPECT_NE(second->id(), firstId);
+  EXPECT_FALSE(watch) << "a watcher of the old copy does not see the new one";
+  EXPECT_EQ(w.FindById(second->id()), second);
+  EXPECT_EQ(w.FindById(firstId), nullptr);
+  EXPECT_EQ(second->name, "Piece(Clone)");
+  EXPECT_EQ(second->tag, "");
+  EXPECT_TRUE(second->activeSelf());
+  EXPECT_TRUE(second->activeInHierarchy());
+  EXPECT_FLOAT_EQ(second->transform.localPosition.x, 0);
+  EXPECT_EQ(second->transform.parent(), root);
+  EXPECT_EQ(root->transform.children().back(), second);
+  auto* line = second->GetComponent<LineRenderer>();
+  auto* piece = second->GetComponent<Piece>();
+  EXPECT_TRUE(line->enabled);
+  EXPECT_FLOAT_EQ(line->width, 5);
+  ASSERT_EQ(line->positionCount(), 1);
+  EXPECT_FLOAT_EQ(line->positions[0].y, 2);
+  EXPECT_EQ(piece->hits, 3);
+  EXPECT_EQ(&piece->gameObject(), second);
+  EXPECT_FALSE(piece->started());
+  // The newest object: drawn and updated after everything made before it.
+  EXPECT_EQ(eng.world().OrderedObjects().back(), second);
+  EXPECT_GT(piece->creationIndex(), firstCreation) << "it starts after what was made before it";
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"p.Awake"}));
+  eng.Step();
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"p.Awake", "p.Start"}));
+}
+
+TEST_F(LeanFrameTest, ACopyGivenMoreComponentsIsNotHandedOutAgain) {
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  World& w = eng.world();
+  const Template* tmpl = w.FindTemplate("Piece");
+  GameObject* first = w.Instantiate(tmpl);
+  first->AddComponent<Extra>();
+  w.Destroy(first);
+  eng.Step();
+  GameObject* second = w.Instantiate(tmpl);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->components().size(), 2u);
+  EXPECT_EQ(second->GetComponent<Extra>(), nullptr);
+}
+
+TEST_F(LeanFrameTest, AnAnimatorFollowsItsTargetsAsTheTreeChanges) {
+  content.Write("anim/slide.json", R"({"states": [
+      {"name": "Go", "clip": {"length": 1.0, "loop": true,
+       "tracks": [{"path": "a", "property": "position.x", "keys": [[0, 10], [1, 10]]},
+                  {"path": "a", "property": "alpha", "keys": [[0, 0.25], [1, 0.25]]}]}}]})");
+  content.Scene("S", {{{"name", "anim"}, {"components", {{{"type", "Animator"}, {"controller", "slide"}}}},
+                       {"children", {{{"name", "a"}}}}}});
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  World& w = eng.world();
+  GameObject* anim = w.Find("anim");
+  GameObject* a = anim->FindChild("a");
+  EXPECT_FLOAT_EQ(a->transform.localPosition.x, 10);
+  // A sprite added later is coloured from the next frame on.
+  auto* sprite = a->AddComponent<SpriteRenderer>();
+  eng.Step();
+  EXPECT_FLOAT_EQ(sprite->color.a, 0.25f);
+
+  // The target goes; one of the same name comes: that one moves.
+  w.Destroy(a);
+  eng.Step();
+  GameObject* b = w.CreateObject("a", anim);
+  eng.Step();
+  EXPECT_FLOAT_EQ(b->transform.localPosition.x, 10);
+
+  // Moved away it is no longer the animator's; a newcomer of that name is.
+  GameObject* elsewhere = w.CreateObject("elsewhere");
+  b->transform.SetParent(elsewhere);
+  b->transform.localPosition.x = 0;
+  GameObject* c = w.CreateObject("x");
+  c->name = "a";
+  c->transform.SetParent(anim);
+  eng.Step();
+  EXPECT_FLOAT_EQ(b->transform.localPosition.x, 0);
+  EXPECT_FLOAT_EQ(c->transform.localPosition.x, 10);
+}
+
+TEST_F(LeanFrameTest, TheActiveFlagFollowsSetActiveAndSetParent) {
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  World& w = eng.world();
+  GameObject* top = w.CreateObject("top");
+  GameObject* mid = w.CreateObject("mid", top);
+  GameObject* leaf = w.CreateObject("leaf", mid);
+  GameObject* other = w.CreateObject("other");
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool leafActive;
+  };
+  std::vector<Case> cases = {
+      {"all on", [] {}, true},
+      {"top off", [&] { top->SetActive(false); }, false},
+      {"top on", [&] { top->SetActive(true); }, true},
+      {"mid off", [&] { mid->SetActive(false); }, false},
+      {"leaf to an active parent", [&] { leaf->transform.SetParent(other); }, true},
+      {"that parent off", [&] { other->SetActive(false); }, false},
+      {"back under the inactive mid", [&] { leaf->transform.SetParent(mid); }, false},
+      {"mid on", [&] { mid->SetActive(true); }, true},
+      {"leaf itself off", [&] { leaf->SetActive(false); }, false},
+      {"leaf on, top level", [&] { leaf->SetActive(true); leaf->transform.SetParent(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    // Asked twice: the cached answer is the worked-out one.
+    EXPECT_EQ(leaf->activeInHierarchy(), c.leafActive) << c.what;
+    EXPECT_EQ(leaf->activeInHierarchy(), c.leafActive) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace orv
