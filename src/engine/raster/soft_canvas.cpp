@@ -193,8 +193,8 @@ ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
 // when it fits; otherwise (and for the tail) it is left to the caller.
 ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, int maxU,
                            int maxV, uint32_t* d, int n, const Tint& t) {
-  const int64_t lim = int64_t(1) << 30;
-  auto fits = [lim](int64_t a) { return a > -lim && a < lim; };
+  static constexpr int64_t kLim = int64_t(1) << 30;
+  auto fits = [](int64_t a) { return a > -kLim && a < kLim; };
   if (n < 8 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
     return 0;
   const bool tinted = !t.identity();
