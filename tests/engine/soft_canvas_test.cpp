@@ -156,7 +156,7 @@ TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
 
 // The SSE2 and AVX2 paths must give the plain path's bytes exactly, whatever they blend:
 // every kind of alpha, widths that leave a tail, rows that start off any alignment, tints;
-// and skipping an image's empty margins must not change a pixel.
+// and skipping an image's empty margins and stretches must not change a pixel.
 // (A path the CPU lacks runs as the best it has, which still has to agree.)
 TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
   uint32_t seed = 12345;
@@ -172,7 +172,19 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
     }
     return SoftImage::FromStraightArgb(rows.data(), w, h, w * 4);
   };
-  const SoftImage images[] = {picture(19, 7), picture(45, 3), picture(1, 1), picture(8, 8)};
+  // A sparse overlay: short covered stretches with gaps on both sides of the length
+  // drawing bridges, and an empty row.
+  auto sparse = [&](int w, int h) {
+    std::vector<uint32_t> rows(size_t(w * h));
+    for (int i = 0; i < w * h; ++i) {
+      const int x = i % w, y = i / w, period = 17 + 3 * y;
+      uint32_t a = y == 2 || (x + 5 * y) % period >= 3 ? 0 : alphas[size_t(next() >> 8) % sizeof alphas] | 1u;
+      rows[size_t(i)] = (a << 24) | (next() & 0xFFFFFFu);
+    }
+    return SoftImage::FromStraightArgb(rows.data(), w, h, w * 4);
+  };
+  const SoftImage images[] = {picture(19, 7), picture(45, 3), picture(1, 1), picture(8, 8), sparse(45, 6)};
+  ASSERT_GT(images[4].spans.size(), size_t(images[4].h) * 2) << "the sparse picture has rows of several stretches";
   SoftImage solid = picture(9, 5, true);
   ASSERT_TRUE(solid.opaque);
   const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.004f}, {1, 0.5f, 0.25f, 1}, {0.3f, 1, 0.7f, 0.6f}};
@@ -203,7 +215,7 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
     canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
     return buffer;
   };
-  for (const SoftImage* img : std::initializer_list<const SoftImage*>{&images[0], &images[1], &images[2], &images[3], &solid})
+  for (const SoftImage* img : std::initializer_list<const SoftImage*>{&images[0], &images[1], &images[2], &images[3], &images[4], &solid})
     for (const Shape& shape : shapes)
       for (Color tint : tints) {
         SCOPED_TRACE(::testing::Message() << shape.what << ", image " << img->w << "x" << img->h << ", tint "
@@ -211,9 +223,11 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
         std::vector<uint32_t> plain = render(SoftSimd::Scalar, *img, shape, tint);
         EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint), plain) << "SSE2";
         EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint), plain) << "AVX2";
-        // Skipping the empty margins the image knows of changes nothing either.
+        // Skipping the empty margins and stretches the image knows of changes nothing either.
         SoftImage whole = *img;
         whole.runs.clear();
+        whole.spanRows.clear();
+        whole.spans.clear();
         EXPECT_EQ(render(SoftSimd::Scalar, whole, shape, tint), plain) << "margins not skipped";
         EXPECT_EQ(render(SoftSimd::Avx2, whole, shape, tint), plain) << "margins not skipped, AVX2";
       }

@@ -269,20 +269,29 @@ SoftImage SoftImage::FromStraightArgb(const uint32_t* rows, int w, int h, int pi
   img.w = w, img.h = h;
   img.pixels.resize(size_t(w) * size_t(h));
   img.runs.resize(size_t(h) * 2);
+  img.spanRows.resize(size_t(h) + 1);
   bool opaque = true;
   for (int y = 0; y < h; ++y) {
     const uint32_t* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) + size_t(y) * size_t(pitchBytes));
     uint32_t* dst = &img.pixels[size_t(y) * size_t(w)];
     int first = w, end = 0;
+    img.spanRows[size_t(y)] = uint32_t(img.spans.size());
     for (int x = 0; x < w; ++x) {
       uint32_t p = src[x], a = p >> 24;
       opaque = opaque && a == 255;
       dst[x] = a == 255 ? p : (a << 24) | (Scale(p, a) & 0x00FFFFFFu);
-      if (a) first = std::min(first, x), end = x + 1;
+      if (!a) continue;
+      // A covered pixel: it extends the last stretch when the gap is short.
+      if (end > 0 && x - end < kSpanGap)
+        img.spans.back() = x + 1;
+      else
+        img.spans.push_back(x), img.spans.push_back(x + 1);
+      first = std::min(first, x), end = x + 1;
     }
     img.runs[size_t(y) * 2] = std::min(first, end);
     img.runs[size_t(y) * 2 + 1] = end;
   }
+  img.spanRows[size_t(h)] = uint32_t(img.spans.size());
   img.opaque = opaque;
   return img;
 }
@@ -369,6 +378,7 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   const bool straight = columns.back() - columns.front() == b.x1 - b.x0 - 1 && spanX > 0;
   const bool copy = straight && image.opaque && t.identity();
   const bool runs = image.runs.size() == size_t(image.h) * 2;
+  const bool spans = image.spanRows.size() == size_t(image.h) + 1 && image.spanRows.back() == image.spans.size();
   const int* cols = columns.data();
   const int n = b.x1 - b.x0;
   const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
@@ -379,6 +389,13 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
     uint32_t* d = Row(y) + b.x0;
     if (copy) {
       std::memcpy(d, src + cols[0], size_t(n) * sizeof(uint32_t));
+    } else if (straight && spans) {
+      // Only the covered stretches of the source row: empty pixels would blend to nothing.
+      for (uint32_t k = image.spanRows[size_t(v)], e = image.spanRows[size_t(v) + 1]; k < e; k += 2) {
+        const int lo = std::max(0, image.spans[k] - cols[0]), hi = std::min(n, image.spans[k + 1] - cols[0]);
+        if (lo >= n) break;
+        if (lo < hi) blendRow(src + cols[0] + lo, d + lo, hi - lo, t);
+      }
     } else if (straight) {
       // Only the covered part of the source row: its empty margins would blend to nothing.
       int lo = 0, hi = n;

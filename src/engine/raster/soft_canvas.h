@@ -26,10 +26,19 @@ struct SoftImage {
   // Per row, the first covered column and one past the last (two entries a row), so
   // drawing skips a sprite's empty margins. Empty: not known, every row is whole.
   std::vector<int32_t> runs;
+  // Per row, the covered stretches (start, end pairs; gaps of fewer than kSpanGap empty
+  // pixels are bridged): row y's are spans[spanRows[y]] up to spans[spanRows[y + 1]].
+  // A sparse overlay's empty stretches are then neither read nor blended. Empty: not known.
+  std::vector<uint32_t> spanRows;
+  std::vector<int32_t> spans;
+  static constexpr int kSpanGap = 16;
 
   // Takes straight (not premultiplied) ARGB rows with the given pitch in bytes.
   static SoftImage FromStraightArgb(const uint32_t* rows, int w, int h, int pitchBytes);
-  size_t bytes() const { return pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(int32_t); }
+  size_t bytes() const {
+    return pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(int32_t) + spanRows.size() * sizeof(uint32_t) +
+           spans.size() * sizeof(int32_t);
+  }
 };
 
 // The blending code a canvas runs: plain C++ (any CPU, and the browser), or SIMD.

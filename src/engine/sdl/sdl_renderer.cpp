@@ -311,8 +311,11 @@ class SdlCompositorDrawer : public FrameDrawer {
     compositor_.Draw(list, static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, ow, oh);
     SDL_UnlockTexture(frame_);
     // Letterbox bars stay black; with a fixed render size SDL scales the frame into place.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // A frame the size of the output covers it all, so clearing first would be wasted.
+    if (fw != ow || fh != oh) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
   SDL_Surface* ReadFrame() override { return ReadShownFrame(renderer_); }
@@ -325,7 +328,12 @@ class SdlCompositorDrawer : public FrameDrawer {
   bool EnsureFrame(int w, int h) {
     if (frame_ && frameW_ == w && frameH_ == h) return true;
     if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // Every pixel the compositor leaves is opaque, so a window without alpha takes the
+    // same bytes as its own format, and SDL copies rows instead of converting pixels.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+      if (SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
+    frame_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!frame_) {
       std::fprintf(stderr, "orvelle: cannot make a %dx%d frame (%s)\n", w, h, SDL_GetError());
       return false;
