@@ -21,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/raster/font_cache.h"
 #include "engine/raster/soft_canvas.h"
+#include "playing_engine.h"
 
 namespace {
 
@@ -102,20 +103,7 @@ orv::BattleMain* Battle(orv::Engine& e) {
 // The game played headless by the autoplay until `moment`, then that frame dumped.
 template <class F>
 Dumped DumpMoment(F moment) {
-  orv::RegisterGameComponents();
-  orv::ResetGameStatics();
-  orv::EngineOptions o;
-  o.headless = true;
-  o.paced = false;
-  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
-  o.lang = "en";
-  o.screenW = kW;
-  o.screenH = kH;
-  std::string error;
-  auto e = orv::CreateEngine(o, error);
-  if (!e) throw std::runtime_error(error);
-  e->AddInputDriver(orv::MakeAutoplay());
-  e->Boot();
+  auto e = orv::bench::PlayingEngine(kW, kH, false);
   for (int i = 0; i < 20000 && !moment(*e); ++i) e->Frame();
   for (int i = 0; i < 20 && moment(*e); ++i) e->Frame();  // well inside the moment
   if (TTF_WasInit() == 0) TTF_Init();

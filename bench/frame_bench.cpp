@@ -11,6 +11,7 @@
 #include "battle/battle_main.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "playing_engine.h"
 #include "services/start_up.h"
 
 // Every allocation of the process is counted, so a benchmark can report a frame's.
@@ -28,31 +29,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using orv::Engine;
-
-// An engine playing the game by itself from the boot. `rendered` draws every frame in a
-// window on the dummy video driver with the software renderer.
-std::unique_ptr<Engine> PlayingEngine(bool rendered) {
-  orv::RegisterGameComponents();
-  orv::ResetGameStatics();
-  orv::EngineOptions o;
-  o.headless = !rendered;
-  o.paced = false;
-  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
-  o.lang = "en";
-  o.screenW = 1920;
-  o.screenH = 1080;
-  if (rendered) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-  std::string error;
-  auto e = CreateEngine(o, error);
-  if (!e) throw std::runtime_error(error);
-  e->AddInputDriver(orv::MakeAutoplay());
-  e->Boot();
-  return e;
-}
 
 orv::BattleMain* Battle(Engine& e) {
   orv::GameObject* o = e.world().Find("BattleMain");
@@ -82,12 +58,12 @@ bool Typing(Engine& e) { return e.world().IsSceneLoaded("DemoMain") && e.world()
 // Times frames that land in the wanted moment; the bot moves the game on between them.
 template <class F>
 void FramesIn(benchmark::State& state, bool rendered, F moment) {
-  auto e = PlayingEngine(rendered);
+  auto e = orv::bench::PlayingEngine(1920, 1080, rendered);
   long long allocations = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!moment(*e) && !RunUntil(*e, [&] { return moment(*e); })) {
-      e = PlayingEngine(rendered);
+      e = orv::bench::PlayingEngine(1920, 1080, rendered);
       RunUntil(*e, [&] { return moment(*e); });
     }
     long long before = gAllocations.load();

@@ -20,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/raster/compositor.h"
 #include "engine/raster/rasteriser.h"
+#include "playing_engine.h"
 #include "services/start_up.h"
 
 namespace {
@@ -32,20 +33,7 @@ constexpr int64_t kSteadyFrames = 120;
 
 void BM_SpriteCacheWholeRun(benchmark::State& state) {
   for (auto _ : state) {
-    orv::RegisterGameComponents();
-    orv::ResetGameStatics();
-    orv::EngineOptions o;
-    o.headless = true;
-    o.paced = false;
-    o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
-    o.lang = "en";
-    o.screenW = kW;
-    o.screenH = kH;
-    std::string error;
-    auto e = orv::CreateEngine(o, error);
-    if (!e) throw std::runtime_error(error);
-    e->AddInputDriver(orv::MakeAutoplay());
-    e->Boot();
+    auto e = orv::bench::PlayingEngine(kW, kH, false);
 
     orv::Compositor compositor(ORVELLE_SOURCE_CONTENT_DIR);
     std::vector<uint32_t> pixels(size_t(kW) * kH);
