@@ -3,13 +3,11 @@
 // taken once (draw list and rasterised pictures) and composited again and again on one
 // core. Each row also reports how many pixels differ from the plain path's picture.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -19,7 +17,7 @@
 #include "battle/battle_main.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
-#include "engine/raster/font_cache.h"
+#include "engine/raster/compositor.h"
 #include "engine/raster/soft_canvas.h"
 #include "playing_engine.h"
 
@@ -33,63 +31,27 @@ using orv::Vec2;
 
 constexpr int kW = 1920, kH = 1080;
 
-SoftImage FromSurface(SDL_Surface* s) {
-  SoftImage img;
-  if (!s) return img;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (!argb) return img;
-  SDL_LockSurface(argb);
-  img = SoftImage::FromStraightArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch);
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
-  return img;
-}
-
 // A frame as the compositor gets it: the draw list and a picture for each item.
 struct Dumped {
   orv::DrawList list;
-  std::vector<std::shared_ptr<SoftImage>> images;
+  std::vector<std::shared_ptr<const SoftImage>> images;
 };
 
-// Rasterises the list's pictures the way the renderer does (SVG at the raster size, text
-// lines in white).
+// The list's pictures, made the way the compositor makes them (SVG at the raster size,
+// text lines in white).
 Dumped Dump(orv::Engine& e) {
   Dumped d;
   e.world().BuildDrawList(d.list);
-  std::map<std::string, std::shared_ptr<SoftImage>> cache;
+  orv::Compositor pictures(ORVELLE_SOURCE_CONTENT_DIR);
   for (const DrawItem& item : d.list.items) {
-    std::shared_ptr<SoftImage> img;
-    const std::string* image = nullptr;
-    int rasterW = 0, rasterH = 0;
+    std::shared_ptr<const SoftImage> img;
     if (const auto* text = std::get_if<orv::TextItem>(&item)) {
-      if (text->font && !text->text.empty()) {
-        int pt = std::max(1, int(std::lround(text->pixelSize)));
-        if (TTF_Font* f = orv::SharedFont(text->font->file, text->font->faceIndex, pt))
-          img = std::make_shared<SoftImage>(FromSurface(TTF_RenderUTF8_Blended(f, text->text.c_str(), {255, 255, 255, 255})));
-      }
+      if (text->font && !text->text.empty()) img = pictures.Text(*text);
     } else if (const auto* sprite = std::get_if<orv::SpriteItem>(&item)) {
-      image = &sprite->image, rasterW = sprite->rasterW, rasterH = sprite->rasterH;
+      if (!sprite->image.empty()) img = pictures.Sprite(sprite->image, sprite->rasterW, sprite->rasterH);
     } else if (const auto* tris = std::get_if<orv::TrianglesItem>(&item)) {
-      image = &tris->image, rasterW = tris->rasterW, rasterH = tris->rasterH;
+      if (!tris->image.empty()) img = pictures.Sprite(tris->image, tris->rasterW, tris->rasterH);
     }
-    if (image && !image->empty()) {
-      std::string key = *image + std::to_string(rasterW) + "x" + std::to_string(rasterH);
-      auto& slot = cache[key];
-      if (!slot) {
-        std::string full = std::string(ORVELLE_SOURCE_CONTENT_DIR) + "/" + *image;
-        SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-        SDL_Surface* s = nullptr;
-        if (rw) {
-          s = image->size() > 4 && image->substr(image->size() - 4) == ".svg" ? IMG_LoadSizedSVG_RW(rw, rasterW, rasterH)
-                                                                               : IMG_Load_RW(rw, 0);
-          SDL_RWclose(rw);
-        }
-        slot = std::make_shared<SoftImage>(FromSurface(s));
-      }
-      img = slot;
-    }
-    if (img && img->w <= 0) img = nullptr;
     d.images.push_back(img);
   }
   return d;

@@ -31,11 +31,14 @@ class Compositor {
   // key and bytes. Benchmarks watch the caches with them.
   std::function<void(const std::string& key, size_t bytes)> onSpriteRasterised, onTextRasterised;
 
+  // The picture a sprite or a text line (in white) is drawn from, from the cache or made
+  // now; null when it cannot be drawn.
+  std::shared_ptr<const SoftImage> Sprite(const std::string& path, int rasterW, int rasterH);
+  std::shared_ptr<const SoftImage> Text(const TextItem& item);
+
  private:
   // Rasterises before the bands start: the bands only read. Per item, what it draws.
   void RasteriseAll(const DrawList& list);
-  std::shared_ptr<const SoftImage> Sprite(const std::string& path, int rasterW, int rasterH);
-  std::shared_ptr<const SoftImage> Text(const TextItem& item);
   // Whether the first item is an opaque picture over the whole w x h frame.
   bool Backdrop(const DrawList& list, int w, int h) const;
 
