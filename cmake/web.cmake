@@ -31,6 +31,9 @@ set(ORVELLE_CONTENT_DIR /content)
 # content in a .data file the page loads first. The installed fonts fonts.json names go
 # in at their own paths.
 function(orv_web_page target)
+  # The browser's services (engine/web) stand in for the desktop programs; the boot picks them.
+  orv_layer(orv_web engine/web USES orv_engine_core orv_raster PRIVATE orv_sdl)
+  target_link_libraries(orv_boot PRIVATE orv_web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .html)
   file(WRITE ${CMAKE_BINARY_DIR}/web_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(READ ${PROJECT_SOURCE_DIR}/content/fonts.json fonts)
@@ -53,5 +56,8 @@ function(orv_web_page target)
     # The SDL port adds these JavaScript helpers itself; our own SDL needs them asked for.
     # (From a file: their names begin with a $, which no quoting carries through CMake,
     # Ninja and the shell alike.)
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json ${preload})
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json ${preload}
+    # The page reads its address into a command line before it starts main (pre.js);
+    # the data folder is kept in the browser's IndexedDB.
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_orv_page_command_line -lidbfs.js)
 endfunction()
