@@ -7,6 +7,7 @@
 // waits, that sound starts at the first gesture, that the address's options work (and
 // bad ones show the program's own error), and that the data folder outlives a reload.
 // Screenshots go to OUT_DIR. Prints one line per check; exits 1 when any fails.
+// WEB_PAGE_ONLY=REGEX runs only the groups whose names match.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -154,7 +155,10 @@ async function checkFills(page, label) {
   return f;
 }
 
+// WEB_PAGE_ONLY=REGEX runs only the groups whose names match (e.g. "storage|sound").
+const only = process.env.WEB_PAGE_ONLY ? new RegExp(process.env.WEB_PAGE_ONLY) : null;
 async function run(what, body) {
+  if (only && !only.test(what)) return;
   try {
     await body();
   } catch (e) {
@@ -167,7 +171,7 @@ for (const [label, viewport, touch] of [['1280x720', desk, false], ['844x390', p
   await run(`${label} title and start`, async () => {
     const tab = await open('?trace=-', viewport);
     await waitScene(tab, 'TitleScene');
-    await sleep(2500);
+    await sleep(6000);  // the title's entrance, to the whole menu
     const f = await checkFills(tab.page, label);
     console.log(`     ${label}: the game's view is ${f.view.width}x${f.view.height}`);
     await tab.page.screenshot({ path: path.join(outDir, `title-${label}.png`) });
@@ -205,19 +209,37 @@ await run('resize', async () => {
   await sleep(1000);
   await checkFills(tab.page, 'resized to 844x390');
   await checkTaps(tab, 'resized to 844x390', true);
+  // The view the game chose at its boot stays; a page of another shape letterboxes it.
   await tab.page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   await sleep(1000);
   const f = await checkFills(tab.page, 'resized to 1024x768');
-  const v = f.view;
-  const top = await toPage(tab.page, { x: 0, y: 0 });
-  check(v.width * 9 === v.height * 16 || Math.abs(v.width / v.height - 16 / 9) < 0.01, '1024x768: the view stays 16:9',
-    `${v.width}x${v.height}, its top at page y ${top.y.toFixed(1)}`);
-  check(top.y > 90 && top.y < 100 && Math.abs(top.x) < 0.5, '1024x768: bars above and below it', `top left at (${top.x}, ${top.y})`);
-  await tab.page.screenshot({ path: path.join(outDir, `title-1024x768.png`) });
+  const corner = await toPage(tab.page, { x: 0, y: 0 });
+  const barH = (768 - (1024 * f.view.height) / f.view.width) / 2;
+  check(Math.abs(corner.y - barH) < 0.5 && Math.abs(corner.x) < 0.5, 'resized to 1024x768: the view is letterboxed',
+    `view ${f.view.width}x${f.view.height}, its top left at page (${corner.x.toFixed(1)}, ${corner.y.toFixed(1)})`);
+  await checkTaps(tab, 'resized to 1024x768', true);
+  await tab.page.close();
+});
+await run('4:3', async () => {
+  const tab = await open('?trace=-', { width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await waitScene(tab, 'TitleScene');
+  await sleep(6000);
+  const f = await checkFills(tab.page, '1024x768');
+  const corner = await toPage(tab.page, { x: 0, y: 0 });
+  check(f.view.width * 9 === f.view.height * 16 && Math.abs(corner.y - 96) < 0.5 && Math.abs(corner.x) < 0.5,
+    '1024x768: a 16:9 view with bars above and below', `view ${f.view.width}x${f.view.height}, its top left at page (${corner.x.toFixed(1)}, ${corner.y.toFixed(1)})`);
+  await tab.page.screenshot({ path: path.join(outDir, 'title-1024x768.png') });
   await checkTaps(tab, '1024x768', true);
-  const bar = { x: 512, y: 40 };
-  const inBar = await tab.page.evaluate((x, y) => window.orvelle.pageToView(x, y), bar.x, bar.y);
-  check(inBar === null, '1024x768: a page point in the bar is no view point');
+  for (const bar of [{ x: 512, y: 40 }, { x: 300, y: 740 }]) {
+    const inBar = await tab.page.evaluate((x, y) => window.orvelle.pageToView(x, y), bar.x, bar.y);
+    check(inBar === null, `1024x768: page point (${bar.x}, ${bar.y}) in a bar is no view point`);
+  }
+  // A touch starting in a bar: the pointer is at the view's edge, never beyond it.
+  const before = tab.trace.length;
+  await tap(tab, { x: 512, y: 40 }, true);
+  const got = await waitFor(tab, (l) => tab.trace.indexOf(l) >= before && l.event === 'pointer' && l.held, 'pointer line', 10);
+  check(got.y >= 0 && got.y <= 1 && Math.abs(got.x - f.view.width / 2) <= 3, '1024x768: a touch in the top bar is at the view\'s top edge',
+    `game (${got.x}, ${got.y})`);
   await tab.page.close();
 });
 
@@ -239,8 +261,24 @@ await run('portrait', async () => {
 });
 
 // --- Sound waits for the first gesture ------------------------------------------------
+// Headless Chromium lets every page play at once, whatever --autoplay-policy says; here
+// each AudioContext is held as a browser holds it, suspended until the page has had a
+// gesture (navigator.userActivation, which real input events give).
+const gesturePolicy = (page) =>
+  page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        Real.prototype.suspend.call(this);
+      }
+      resume() {
+        return navigator.userActivation.hasBeenActive ? super.resume() : Promise.resolve();
+      }
+    };
+  });
 await run('sound', async () => {
-  const tab = await open('?trace=-', phone);
+  const tab = await open('?trace=-', phone, gesturePolicy);
   await waitScene(tab, 'TitleScene');
   await sleep(1000);
   const before = await tab.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
@@ -263,7 +301,7 @@ const deviceIdOf = (url) => (decodeURIComponent(url).match(/[0-9a-f]{16}/) || ['
 await run('mail and storage', async () => {
   const tab = await open('?trace=-', desk);
   await waitScene(tab, 'TitleScene');
-  await sleep(2500);
+  await sleep(6000);
   check((await tab.page.evaluate(() => window.orvelle.storage())) === 'browser', 'the data folder is kept in the browser');
   const first = await mailUrl(tab, false);
   check(first.startsWith('mailto:'), 'the mail button opens a mailto: link', first.slice(0, 60) + '...');
@@ -272,7 +310,7 @@ await run('mail and storage', async () => {
   await tab.page.reload();
   tab.trace.length = 0;
   await waitScene(tab, 'TitleScene');
-  await sleep(2500);
+  await sleep(6000);
   const second = await mailUrl(tab, false);
   check(deviceIdOf(first) !== '' && deviceIdOf(first) === deviceIdOf(second), 'the data folder outlives a reload (the same device id)',
     `${deviceIdOf(first)} then ${deviceIdOf(second)}`);
@@ -285,11 +323,68 @@ await run('no storage', async () => {
       IDBFactory.prototype.open = function () { throw new DOMException('The user denied permission to access the database.', 'InvalidStateError'); };
     }));
   await waitScene(tab, 'TitleScene');
-  await sleep(2500);
+  await sleep(6000);
   check((await tab.page.evaluate(() => window.orvelle.storage())) === 'memory', 'without IndexedDB: the game plays on, nothing kept');
   check(tab.lines.some((l) => l.startsWith('orvelle: the browser keeps no data between visits here')), 'and says so on the console only');
   const url = await mailUrl(tab, false);
   check(deviceIdOf(url) !== '', 'the mail still opens, with an id for this visit');
+  await tab.page.close();
+});
+
+// --- Share: the browser's share sheet with the picture, a download, the clipboard -------
+// Headless Chromium on Linux has no share sheet: the page gets one that records what it
+// is handed, as a phone's browser would take it.
+const shareSheet = (page) =>
+  page.evaluateOnNewDocument(() => {
+    window.sharedWith = [];
+    navigator.canShare = (data) => !!(data && data.files && data.files.every((f) => f instanceof File));
+    navigator.share = async (data) => {
+      const file = data.files[0];
+      const head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
+      window.sharedWith.push({ text: data.text, name: file.name, type: file.type, size: file.size, png: head[1] === 0x50 && head[2] === 0x4e });
+    };
+  });
+await run('share', async () => {
+  const downloads = path.resolve(outDir, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads, { recursive: true });
+  const tab = await open('?trace=-&scene=GameMainS1', desk, async (page) => {
+    await shareSheet(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await browser.defaultBrowserContext().overridePermissions(new URL(pageUrl).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  });
+  // Left alone she loses, and the share button comes up.
+  await waitFor(tab, (l) => l.event === 'battle' && l.StageStatus >= 10, 'the end of the battle', 150);
+  await sleep(2500);
+  const worldTap = async (p) => tap(tab, await toPage(tab.page, await worldToView(tab.page, p)), false);
+  await worldTap({ x: 0, y: 250 });
+  const shared = await waitFor(tab, (l) => l.event === 'share', 'share line', 20);
+  await sleep(1500);
+  const sheet = await tab.page.evaluate(() => window.sharedWith);
+  check(sheet.length === 1 && sheet[0].png && sheet[0].type === 'image/png' && sheet[0].size > 10000 && sheet[0].text === shared.text,
+    'the share button hands the picture (a PNG) and the text to the browser\'s share sheet', JSON.stringify(sheet[0] || null));
+  await tab.page.screenshot({ path: path.join(outDir, 'share-1280x720.png') });
+  // The game's own panel is there too: copy, and save (a download).
+  let before = tab.trace.length;
+  await worldTap({ x: 440, y: 245 });
+  const copied = await waitFor(tab, (l) => tab.trace.indexOf(l) >= before && l.event === 'clipboard', 'clipboard line', 10);
+  await sleep(500);
+  const clip = await tab.page.evaluate(() => navigator.clipboard.readText());
+  check(clip === shared.text && copied.text === shared.text, 'Copy puts the text on the clipboard', JSON.stringify(clip));
+  before = tab.trace.length;
+  await worldTap({ x: 440, y: 135 });
+  const saved = await waitFor(tab, (l) => tab.trace.indexOf(l) >= before && l.event === 'save_picture', 'save_picture line', 10);
+  let got = [];
+  for (let i = 0; i < 50 && !got.some((f) => f.endsWith('.png')); i++) {
+    await sleep(100);
+    got = fs.readdirSync(downloads);
+  }
+  const file = got.find((f) => f.endsWith('.png'));
+  const bytes = file ? fs.readFileSync(path.join(downloads, file)) : Buffer.alloc(0);
+  check(file === saved.file && /^Orvelle \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.png$/.test(file) && bytes.subarray(1, 4).toString() === 'PNG',
+    'Save offers the picture as a download', `${file} (${bytes.length} bytes), traced ${saved.file}`);
+  await tab.page.screenshot({ path: path.join(outDir, 'share-saved-1280x720.png') });
   await tab.page.close();
 });
 
