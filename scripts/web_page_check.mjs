@@ -390,18 +390,23 @@ await run('share', async () => {
 
 // --- The address's options ---------------------------------------------------------
 await run('address options', async () => {
-  const query = '?headless=1&autoplay=1&seed=11&frames=900&trace=-';
+  // The whole game, headless in the page, against the desktop's run of the same seed.
+  const query = '?headless=1&autoplay=1&seed=11&until=StartUp:2&trace=-';
   const tab = await open(query, desk);
-  await waitFor(tab, (l) => l.event === 'exit', 'exit line', 300);
+  await waitFor(tab, (l) => l.event === 'exit', 'exit line', 600);
   const pageTrace = tab.trace.map((l) => JSON.stringify(l));
   if (desktop) {
-    const out = execFileSync(desktop, ['--headless', '--autoplay', '--seed', '11', '--frames', '900', '--trace', '-'],
-      { env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '' }, maxBuffer: 1 << 26 }).toString();
+    const out = execFileSync(desktop, ['--headless', '--autoplay', '--seed', '11', '--until', 'StartUp:2', '--trace', '-'],
+      { env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '' }, maxBuffer: 1 << 28 }).toString();
     const desk11 = out.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.stringify(JSON.parse(l)));
     const strip = (l) => l.replace(/,"peakRssKb":[0-9]+/, '');
     const same = desk11.length === pageTrace.length && desk11.every((l, i) => strip(l) === strip(pageTrace[i]));
     check(same, `${query}: the same trace as the desktop's`, `${pageTrace.length} lines, desktop ${desk11.length}`);
   }
+  const last = tab.trace[tab.trace.length - 1];
+  const lastScene = tab.trace.filter((l) => l.event === 'scene').pop();
+  check(last.event === 'exit' && last.reason === 'until' && lastScene.name === 'StartUp', `${query}: the run ends back at the boot`,
+    `${JSON.stringify(last)} after scene ${lastScene.name}`);
   await tab.page.close();
   const ja = await open('?headless&autoplay=true&frames=200&lang=ja&trace=-', desk);
   const boot = await waitFor(ja, (l) => l.event === 'scene', 'scene line', 60);
@@ -411,6 +416,17 @@ await run('address options', async () => {
     `AppLanguage ${boot.AppLanguage} (en: ${bootEn.AppLanguage})`);
   await ja.page.close();
   await en.page.close();
+  // In a window the bot plays in real time; the run ends at its frame count.
+  const windowed = await open('?autoplay=1&seed=11&frames=900&trace=-', desk);
+  const end = await waitFor(windowed, (l) => l.event === 'exit', 'exit line', 120);
+  const seen = windowed.trace.filter((l) => l.event === 'scene').map((l) => l.name);
+  check(end.frame >= 900 && seen.length >= 3, '?autoplay=1&seed=11&frames=900 plays in a window', `scenes ${seen.join(', ')}; ${JSON.stringify(end)}`);
+  await windowed.page.close();
+  const help = await open('?help', desk);
+  await help.page.waitForSelector('#message.shown', { timeout: 30000 }).catch(() => {});
+  const usage = await help.page.evaluate(() => document.querySelector('#message.shown pre')?.textContent || '');
+  check(usage.startsWith('usage: orvelle') && usage.includes('--autoplay'), '?help shows the program\'s --help', usage.split('\n')[0]);
+  await help.page.close();
   for (const [bad, message] of [
     ['?bogus=1', 'orvelle: unknown option "--bogus" (see --help)'],
     ['?autoplay&seed=abc', 'orvelle: --seed needs a number 0..4294967295, got "abc"'],
