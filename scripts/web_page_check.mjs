@@ -140,6 +140,8 @@ async function canvasFacts(page) {
     return { cssW: r.width, cssH: r.height, bufW: c.width, bufH: c.height, dpr: devicePixelRatio,
              innerW: innerWidth, innerH: innerHeight, scrollH: document.documentElement.scrollHeight,
              touchAction: getComputedStyle(c).touchAction, userSelect: getComputedStyle(document.body).userSelect,
+             // What a long press or a right click would open.
+             menuRefused: !c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
              view: window.orvelle.view() };
   });
 }
@@ -150,8 +152,8 @@ async function checkFills(page, label) {
     `${f.cssW}x${f.cssH} in ${f.innerW}x${f.innerH}`);
   check(Math.abs(f.bufW - f.cssW * f.dpr) <= 1 && Math.abs(f.bufH - f.cssH * f.dpr) <= 1,
     `${label}: its pixels are the page's times the pixel ratio`, `${f.bufW}x${f.bufH} at ${f.dpr}`);
-  check(f.touchAction === 'none' && f.userSelect === 'none', `${label}: no scrolling, zooming or selecting`,
-    `touch-action ${f.touchAction}, user-select ${f.userSelect}`);
+  check(f.touchAction === 'none' && f.userSelect === 'none' && f.menuRefused, `${label}: no scrolling, zooming, selecting or menu`,
+    `touch-action ${f.touchAction}, user-select ${f.userSelect}, context menu ${f.menuRefused ? 'refused' : 'allowed'}`);
   return f;
 }
 
