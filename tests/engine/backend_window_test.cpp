@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
 #include "engine/sdl/sdl_window.h"
@@ -234,6 +236,26 @@ TEST(BackendWindow, TheCurrentResolutionIsTheWindowsDrawingArea) {
         << c.w << "x" << c.h << (c.fullScreen ? " full screen" : " window");
     EXPECT_EQ(engine->world().screen().currentResolutionWidth(), engine->world().screen().width());
   }
+}
+
+// Nothing in the first frame sounds, and opening a sound device takes tens of
+// milliseconds: a window opens it once that frame is on screen, off the frame loop.
+TEST(BackendWindow, TheSoundDeviceOpensOnceTheFirstFrameIsShown) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterGameComponents();
+  ResetGameStatics();
+  EngineOptions o;
+  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
+  std::string error;
+  auto engine = CreateEngine(o, error);
+  ASSERT_NE(engine, nullptr) << error;
+  engine->Start();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device opened before the first frame";
+  ASSERT_TRUE(engine->Frame());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (SDL_WasInit(SDL_INIT_AUDIO) == 0 && std::chrono::steady_clock::now() < until) ASSERT_TRUE(engine->Frame());
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device never opened";
 }
 
 }  // namespace
