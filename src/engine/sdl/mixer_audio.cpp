@@ -63,10 +63,15 @@ class MixerAudio : public LateMixerAudio {
   void OpenDevice() override {
     if (state_ != Device::NotAsked) return;
     state_ = Device::Opening;
-    opener_ = std::thread([this] {
+    auto open = [this] {
       opened_ = OpenMixerDevice(openError_);
       openDone_.store(true, std::memory_order_release);
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    open();  // a page without threads opens it here (a Web Audio context: quick)
+#else
+    opener_ = std::thread(open);
+#endif
   }
 
   int Play(const AudioClip* clip, bool loop, float volume) override {
