@@ -47,6 +47,39 @@ PY
 first_frame_runs "start to first presented frame, headless" ./build/release/orvelle --headless --frames 1
 first_frame_runs "start to first presented frame, window (dummy video, software renderer)" \
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
+# The same in a real X window: on the display BENCH_DISPLAY names, or else on an Xvfb of
+# our own on a free display number. -noreset: an X server with no client left resets
+# itself, and the next run's connection would wait the ~40 ms that takes; a desktop's
+# server always has clients. The machine's own sound device (or its absence) is used.
+xvfb_pid=""
+stop_xvfb() { if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi; }
+trap stop_xvfb EXIT
+x_display=${BENCH_DISPLAY:-}
+if [[ -z $x_display ]]; then
+  if command -v Xvfb >/dev/null; then
+    for n in $(seq 90 199); do
+      [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/tmp/orvelle-bench-xvfb.log 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do
+        [[ -e /tmp/.X11-unix/X$n ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      if [[ -e /tmp/.X11-unix/X$n ]]; then x_display=":$n"; else stop_xvfb; xvfb_pid=""; fi
+      break
+    done
+  fi
+fi
+if [[ -n $x_display ]]; then
+  first_frame_runs "start to first presented frame, window under Xvfb $x_display (software renderer)" \
+    env DISPLAY="$x_display" SDL_RENDER_DRIVER=software ./build/release/orvelle --frames 1
+  stop_xvfb
+  xvfb_pid=""
+else
+  echo "start to first presented frame, window under Xvfb: not measured (no Xvfb, or it did not start:" \
+    "see /tmp/orvelle-bench-xvfb.log; BENCH_DISPLAY=:N names a display to use instead)"
+fi
 # A window's quit to the end of its process, median of 11: from the run's last trace line
 # (written as the run ends, as on a close of the window) to the trace's end of file, which
 # comes when the process is gone.

@@ -1,7 +1,5 @@
 #include "boot/backends.h"
 
-#include <iostream>
-
 #include "engine/headless/headless_video.h"
 #include "engine/headless/null_audio.h"
 #include "engine/sdl/desktop_services.h"
@@ -20,16 +18,21 @@ class DesktopBackends : public Backends {
   std::unique_ptr<VideoBackend> OpenVideo(const EngineOptions& options, std::string& error) override {
     const int w = options.screenW, h = options.screenH;
     if (options.headless) return MakeHeadlessVideoBackend(options.contentDir, w > 0 ? w : 1920, h > 0 ? h : 1080);
-    return MakeSdlWindowBackend(options.contentDir, w > 0 ? w : 1280, h > 0 ? h : 720, options.fullscreen, error);
+    return MakeSdlWindowBackend(options.contentDir, w > 0 ? w : 1280, h > 0 ? h : 720, options.fullscreen, error,
+                                [first = first_] {
+                                  first->shown = true;
+                                  if (first->audio) first->audio->OpenDevice();
+                                });
   }
 
+  // The window's sound device opens once its first frame is on screen: no sound plays in
+  // that frame, and opening one (or finding there is none) takes 10 to 150 ms.
   std::unique_ptr<AudioBackend> OpenAudio(const EngineOptions& options) override {
     if (options.headless) return MakeNullAudioBackend();
-    std::string audioError;
-    std::unique_ptr<AudioBackend> audio = MakeMixerAudioBackend(audioError);
-    if (audio) return audio;
-    std::cerr << "orvelle: no sound (" << audioError << "); playing on silently\n";
-    return MakeNullAudioBackend();
+    std::unique_ptr<LateMixerAudio> audio = MakeLateMixerAudioBackend();
+    first_->audio = audio.get();
+    if (first_->shown) audio->OpenDevice();
+    return audio;
   }
 
   // Both paths measure text with the same fonts, so a headless run lays out as a window does.
@@ -47,6 +50,14 @@ class DesktopBackends : public Backends {
     services->SetErrorLog(std::move(sinks.errorLog));
     return services;
   }
+
+ private:
+  // Shared with the window, which an engine keeps longer than its audio backend.
+  struct FirstFrame {
+    bool shown = false;
+    LateMixerAudio* audio = nullptr;
+  };
+  std::shared_ptr<FirstFrame> first_ = std::make_shared<FirstFrame>();
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -228,6 +230,94 @@ TEST(BackendMixerAudio, MusicStreamsOnePieceAtATimeAndIdsStayWithTheirPiece) {
   EXPECT_FALSE(Mix_PlayingMusic());
   EXPECT_EQ(audio->Play(&missing, true, 1), -1);
   EXPECT_TRUE(audio->IsPlaying(sound)) << "a piece that cannot play stopped an effect";
+}
+
+// Advances the engine's clock by nothing until the late device has opened or failed.
+LateMixerAudio::Device Settle(LateMixerAudio& audio) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (audio.device() == LateMixerAudio::Device::Opening && std::chrono::steady_clock::now() < until) {
+    audio.Advance(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return audio.device();
+}
+
+// A window opens its device after the first frame: voices asked for before then keep
+// their ids, run on the engine's clock, and those still sounding move onto the device,
+// paused if the game was paused meanwhile.
+TEST(BackendLateMixerAudio, VoicesAskedForBeforeTheDeviceOpensPlayOnItUnderTheirIds) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  for (bool pausedMeanwhile : {false, true}) {
+    SCOPED_TRACE(pausedMeanwhile ? "paused before the device opened" : "playing");
+    AudioClip loop = ClipOf(0.5f), once = ClipOf(0.5f), stopped = ClipOf(0.5f), piece = StreamOf("bgm_win");
+    auto audio = MakeLateMixerAudioBackend();
+    const int looping = audio->Play(&loop, true, 1), shortOne = audio->Play(&once, false, 1);
+    const int cancelled = audio->Play(&stopped, false, 1), music = audio->Play(&piece, true, 1);
+    for (int id : {looping, shortOne, cancelled, music}) ASSERT_GE(id, 0);
+    EXPECT_EQ(std::set<int>({looping, shortOne, cancelled, music}).size(), 4u);
+    audio->Stop(cancelled);
+    EXPECT_FALSE(audio->IsPlaying(cancelled));
+    audio->Advance(0.6f);  // the short one runs out on the engine's clock; the loop does not
+    EXPECT_FALSE(audio->IsPlaying(shortOne));
+    EXPECT_TRUE(audio->IsPlaying(looping));
+    EXPECT_TRUE(audio->IsPlaying(music));
+    EXPECT_EQ(audio->device(), LateMixerAudio::Device::NotAsked);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device opened before it was asked for";
+    if (pausedMeanwhile) audio->PauseAll(true);
+
+    audio->OpenDevice();
+    if (Settle(*audio) != LateMixerAudio::Device::Open) GTEST_SKIP() << "no audio device";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "only the loop still sounding moves onto a channel";
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Paused(-1), pausedMeanwhile ? 1 : 0);
+    EXPECT_EQ(Mix_PausedMusic() != 0, pausedMeanwhile);
+    audio->PauseAll(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio->IsPlaying(looping));
+    EXPECT_FALSE(audio->IsPlaying(shortOne));
+    audio->Stop(looping);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the loop's id does not reach its channel";
+    EXPECT_FALSE(audio->IsPlaying(looping));
+    audio->Stop(music);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    const int later = audio->Play(&once, false, 1);
+    EXPECT_GE(later, 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(audio->IsPlaying(later));
+  }
+}
+
+// No device: the reason is said once and the game plays on silently, every voice (asked
+// for before or after) ending when its clip would, pauses left out.
+TEST(BackendLateMixerAudio, WithoutADeviceVoicesRunOnTheEnginesClock) {
+  ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  AudioClip half = ClipOf(0.5f);
+  testing::internal::CaptureStderr();
+  auto audio = MakeLateMixerAudioBackend();
+  const int before = audio->Play(&half, false, 1);
+  audio->OpenDevice();
+  const LateMixerAudio::Device device = Settle(*audio);
+  const int after = audio->Play(&half, false, 1), loop = audio->Play(&half, true, 1);
+  audio->Advance(0.3f);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(device, LateMixerAudio::Device::None);
+  EXPECT_EQ(said.find("orvelle: no sound ("), 0u) << said;
+  EXPECT_EQ(said.find("no sound", 10), std::string::npos) << "said more than once: " << said;
+  for (int id : {before, after, loop}) ASSERT_GE(id, 0);
+  EXPECT_EQ(std::set<int>({before, after, loop}).size(), 3u);
+  EXPECT_TRUE(audio->IsPlaying(before));
+  audio->PauseAll(true);
+  audio->Advance(5);
+  EXPECT_TRUE(audio->IsPlaying(after)) << "a paused voice ran out";
+  audio->PauseAll(false);
+  audio->Advance(0.3f);
+  EXPECT_FALSE(audio->IsPlaying(before));
+  EXPECT_FALSE(audio->IsPlaying(after));
+  EXPECT_TRUE(audio->IsPlaying(loop));
+  audio->Stop(loop);
+  EXPECT_FALSE(audio->IsPlaying(loop));
+  EXPECT_EQ(audio->Play(nullptr, false, 1), -1);
 }
 
 TEST(OutputLimiter, GainsTheMixBackAndHoldsOverlapsUnderMinusOneDbfs) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
 #include "engine/sdl/sdl_window.h"
@@ -234,6 +236,95 @@ TEST(BackendWindow, TheCurrentResolutionIsTheWindowsDrawingArea) {
         << c.w << "x" << c.h << (c.fullScreen ? " full screen" : " window");
     EXPECT_EQ(engine->world().screen().currentResolutionWidth(), engine->world().screen().width());
   }
+}
+
+SpriteItem Rectangle(const std::string& image, float x0, float y0, float x1, float y1, Color color) {
+  SpriteItem s;
+  s.image = image;
+  s.rasterW = int(x1 - x0), s.rasterH = int(y1 - y0);
+  s.quad[0] = {x0, y0}, s.quad[1] = {x1, y0}, s.quad[2] = {x1, y1}, s.quad[3] = {x0, y1};
+  s.axisAligned = true;
+  s.color = color;
+  return s;
+}
+
+// A window's frame as a PNG file read back, and what the drawing said on stderr.
+struct Shown {
+  std::vector<Uint8> rgba;
+  std::string said;
+};
+Shown Draw(VideoBackend& video, const DrawList& list) {
+  std::filesystem::path shot = std::filesystem::temp_directory_path() /
+                               ("orvelle_cover_" + std::to_string(::getpid()) + ".png");
+  testing::internal::CaptureStderr();
+  video.RequestScreenshot(shot.string(), ScreenshotFor::CommandLine);
+  video.Render(list);
+  video.Present();
+  video.FlushScreenshots();
+  Shown shown;
+  shown.said = testing::internal::GetCapturedStderr();
+  if (SDL_Surface* png = IMG_Load(shot.c_str())) {
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0)) {
+      for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        shown.rgba.insert(shown.rgba.end(), row, row + rgba->w * 4);
+      }
+      SDL_FreeSurface(rgba);
+    }
+    SDL_FreeSurface(png);
+  }
+  std::filesystem::remove(shot);
+  return shown;
+}
+
+// What an opaque flat fill over the whole frame covers is never seen: it is not even
+// rasterised (a picture missing there goes unreported), and the frame is the one drawn
+// without it. A fill that lets it through does not hide it.
+TEST(BackendWindow, WhatAnOpaqueFillOverTheFrameCoversIsNotRasterised) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  std::string error;
+  auto video = MakeSdlWindowBackend(ORVELLE_SOURCE_CONTENT_DIR, 640, 360, false, error);
+  ASSERT_TRUE(video) << error;
+  ASSERT_EQ(video->width(), 640);
+  const SpriteItem hidden = Rectangle("art/no_such_picture.svg", 50, 50, 150, 150, {1, 1, 1, 1});
+  const SpriteItem mark = Rectangle("", 300, 150, 340, 190, {1, 0, 0, 1});
+  struct Case {
+    const char* what;
+    float fillAlpha;
+    bool hides;
+  } cases[] = {{"opaque", 1.f, true}, {"translucent", 0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SpriteItem fill = Rectangle("", -10, -10, 650, 370, {0.2f, 0.4f, 0.6f, c.fillAlpha});
+    DrawList without, with;
+    without.items = {fill, mark};
+    with.items = {hidden, fill, mark};
+    const Shown plain = Draw(*video, without), covered = Draw(*video, with);
+    ASSERT_EQ(plain.rgba.size(), size_t(640 * 360 * 4));
+    const bool reported = covered.said.find("no_such_picture") != std::string::npos;
+    EXPECT_EQ(reported, !c.hides) << covered.said;
+    EXPECT_EQ(covered.rgba == plain.rgba, c.hides);
+  }
+}
+
+// Nothing in the first frame sounds, and opening a sound device takes tens of
+// milliseconds: a window opens it once that frame is on screen, off the frame loop.
+TEST(BackendWindow, TheSoundDeviceOpensOnceTheFirstFrameIsShown) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterGameComponents();
+  ResetGameStatics();
+  EngineOptions o;
+  o.contentDir = ORVELLE_SOURCE_CONTENT_DIR;
+  std::string error;
+  auto engine = CreateEngine(o, error);
+  ASSERT_NE(engine, nullptr) << error;
+  engine->Start();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device opened before the first frame";
+  ASSERT_TRUE(engine->Frame());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (SDL_WasInit(SDL_INIT_AUDIO) == 0 && std::chrono::steady_clock::now() < until) ASSERT_TRUE(engine->Frame());
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device never opened";
 }
 
 }  // namespace

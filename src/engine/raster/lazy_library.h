@@ -21,12 +21,24 @@ namespace orv {
 
 class LazyLibrary {
  public:
-  explicit LazyLibrary(const char* soname) : soname_(soname) {}
+  // `toSdl`: whether a failure is also set as SDL's error (not for SDL itself).
+  explicit LazyLibrary(const char* soname, bool toSdl = true) : soname_(soname), toSdl_(toSdl) {}
 
   // The library's function of that name, typed as its declaration `decl`; null (with
   // the reason in SDL's error) when the library or the function is missing.
   template <class Fn>
   Fn Resolve(Fn /*decl*/, const char* name) {
+    if (!Load()) {
+      if (toSdl_) SDL_SetError("%s", error_.c_str());
+      return nullptr;
+    }
+    Fn fn = reinterpret_cast<Fn>(dlsym(handle_, name));
+    if (!fn && toSdl_) SDL_SetError("%s has no %s", soname_, name);
+    return fn;
+  }
+
+  // Opens the library now (once; any thread): true when it is there.
+  bool Load() {
     std::call_once(once_, [this] {
       handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
       if (!handle_) {
@@ -34,17 +46,18 @@ class LazyLibrary {
         error_ = std::string("cannot load ") + soname_ + ": " + (why ? why : "unknown error");
       }
     });
-    if (!handle_) {
-      SDL_SetError("%s", error_.c_str());
-      return nullptr;
-    }
-    Fn fn = reinterpret_cast<Fn>(dlsym(handle_, name));
-    if (!fn) SDL_SetError("%s has no %s", soname_, name);
-    return fn;
+    return handle_ != nullptr;
+  }
+
+  // Why it would not load ("" while it has not failed).
+  const std::string& error() {
+    Load();
+    return error_;
   }
 
  private:
   const char* soname_;
+  bool toSdl_;
   std::once_flag once_;
   void* handle_ = nullptr;
   std::string error_;

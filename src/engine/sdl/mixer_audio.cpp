@@ -4,10 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/synth.h"
@@ -25,13 +27,20 @@ constexpr int kMixVolume = MIX_MAX_VOLUME / 2;
 constexpr float kOutputCeiling = 0.891f * 32767.0f;  // -1 dBFS
 constexpr float kLimiterRelease = 0.9995f;         // per sample: recovers with a 45 ms time constant
 
-class MixerAudio : public AudioBackend {
+bool OpenMixerDevice(std::string& error);
+
+class MixerAudio : public LateMixerAudio {
  public:
-  MixerAudio() { Mix_SetPostMix(&MixerAudio::PostMix, this); }
+  explicit MixerAudio(bool deviceOpen) : state_(deviceOpen ? Device::Open : Device::NotAsked) {
+    if (deviceOpen) Mix_SetPostMix(&MixerAudio::PostMix, this);
+  }
 
   // Each of these takes the mixer's lock: once they return, the audio thread reads none
   // of our clips, the music file or this object again, and only mixes silence.
   ~MixerAudio() override {
+    if (opener_.joinable()) opener_.join();
+    if (state_ == Device::Opening && opened_) state_ = Device::Open;  // open, but nothing played on it yet
+    if (state_ != Device::Open) return;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -48,36 +57,60 @@ class MixerAudio : public AudioBackend {
 
   void LeaveToProcessExit() override { leaveToExit_ = true; }
 
+  Device device() const override { return state_; }
+
+  // Once: the device opens on a worker, and Advance (every frame) takes it on when ready.
+  void OpenDevice() override {
+    if (state_ != Device::NotAsked) return;
+    state_ = Device::Opening;
+    auto open = [this] {
+      opened_ = OpenMixerDevice(openError_);
+      openDone_.store(true, std::memory_order_release);
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    open();  // a page without threads opens it here (a Web Audio context: quick)
+#else
+    opener_ = std::thread(open);
+#endif
+  }
+
   int Play(const AudioClip* clip, bool loop, float volume) override {
-    if (clip && clip->streamed()) return PlayStream(clip, loop, volume);
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return -1;
-    for (int ch = 0; ch < kChannels; ++ch) {
-      if (Mix_Playing(ch)) continue;  // also true while paused
-      // Volume first: set after the start, the first few milliseconds would play loud.
-      Mix_Volume(ch, MixVolume(volume));
-      if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return -1;
-      if (paused_) Mix_Pause(ch);
-      generation_[ch] = (generation_[ch] + 1) % kMaxGeneration;
-      return generation_[ch] * kSlots + ch;
+    TakeDeviceWhenOpen();
+    if (state_ != Device::Open) return Wait(clip, loop, volume);
+    int slot = -1;
+    if (clip && clip->streamed()) {
+      if (StartStream(clip, loop, volume)) slot = kMusicSlot;
+    } else if (Mix_Chunk* chunk = Chunk(clip)) {
+      for (int ch = 0; ch < kChannels && slot < 0; ++ch) {
+        if (Mix_Playing(ch)) continue;  // also true while paused
+        if (!StartChannel(ch, chunk, loop, volume)) return -1;
+        slot = ch;
+      }
     }
-    return -1;  // every channel busy
+    return slot < 0 ? -1 : NewVoice(slot);  // -1: every channel busy, or nothing to play
   }
 
   // Halting takes the mixer's lock, so once this returns no channel reads the clip.
   void Stop(int voice) override {
     if (!Owns(voice)) return;
-    if (voice % kSlots == kMusicSlot) Mix_HaltMusic();
-    else Mix_HaltChannel(voice % kSlots);
+    const int slot = voice % kSlots;
+    if (waiting_[slot].clip) waiting_[slot] = {};
+    else if (state_ != Device::Open) return;
+    else if (slot == kMusicSlot) Mix_HaltMusic();
+    else Mix_HaltChannel(slot);
   }
 
   bool IsPlaying(int voice) const override {
     if (!Owns(voice)) return false;
-    return voice % kSlots == kMusicSlot ? Mix_PlayingMusic() != 0 : Mix_Playing(voice % kSlots) != 0;
+    const int slot = voice % kSlots;
+    if (waiting_[slot].clip) return waiting_[slot].Playing();
+    if (state_ != Device::Open) return false;
+    return slot == kMusicSlot ? Mix_PlayingMusic() != 0 : Mix_Playing(slot) != 0;
   }
 
   void PauseAll(bool paused) override {
     paused_ = paused;
+    if (state_ != Device::Open) return;
     if (paused) {
       Mix_Pause(-1);
       Mix_PauseMusic();
@@ -85,6 +118,17 @@ class MixerAudio : public AudioBackend {
       Mix_Resume(-1);
       Mix_ResumeMusic();
     }
+  }
+
+  // Voices without a device run on the engine's clock, as the null backend's do.
+  void Advance(float seconds) override {
+    TakeDeviceWhenOpen();
+    if (paused_ || !(seconds > 0)) return;
+    for (Waiting& w : waiting_)
+      if (w.clip && !w.loop) {
+        w.elapsed += seconds;
+        if (!w.Playing()) w = {};
+      }
   }
 
  private:
@@ -99,9 +143,22 @@ class MixerAudio : public AudioBackend {
   // sound ended never reaches a newer sound on the same slot.
   bool Owns(int voice) const { return voice >= 0 && generation_[voice % kSlots] == voice / kSlots; }
 
+  int NewVoice(int slot) {
+    generation_[slot] = (generation_[slot] + 1) % kMaxGeneration;
+    return generation_[slot] * kSlots + slot;
+  }
+
+  bool StartChannel(int ch, Mix_Chunk* chunk, bool loop, float volume) {
+    // Volume first: set after the start, the first few milliseconds would play loud.
+    Mix_Volume(ch, MixVolume(volume));
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return false;
+    if (paused_) Mix_Pause(ch);
+    return true;
+  }
+
   // Music streams from its file: SDL2_mixer decodes it in small blocks on the audio
   // thread, so only the piece that plays is in memory. A new piece replaces the old.
-  int PlayStream(const AudioClip* clip, bool loop, float volume) {
+  bool StartStream(const AudioClip* clip, bool loop, float volume) {
     if (musicClip_ != clip) {
       Mix_HaltMusic();
       if (music_) Mix_FreeMusic(music_);
@@ -109,17 +166,53 @@ class MixerAudio : public AudioBackend {
       music_ = Mix_LoadMUS(clip->streamFile.c_str());
       if (!music_) std::fprintf(stderr, "orvelle: cannot play music %s: %s\n", clip->name.c_str(), Mix_GetError());
     }
-    if (!music_) return -1;
+    if (!music_) return false;
     Mix_VolumeMusic(MixVolume(volume));
     // Looping plays the stream's LOOPSTART..LOOPSTART+LOOPLENGTH part again and again
     // after its first pass; played once, it runs to its end.
     if (Mix_PlayMusic(music_, loop ? -1 : 1) < 0) {
       std::fprintf(stderr, "orvelle: cannot play music %s: %s\n", clip->name.c_str(), Mix_GetError());
-      return -1;
+      return false;
     }
     if (paused_) Mix_PauseMusic();
-    generation_[kMusicSlot] = (generation_[kMusicSlot] + 1) % kMaxGeneration;
-    return generation_[kMusicSlot] * kSlots + kMusicSlot;
+    return true;
+  }
+
+  // A voice asked for while there is no device: it holds its slot, and its id, as a
+  // playing one would. Music takes the music slot from the piece before.
+  int Wait(const AudioClip* clip, bool loop, float volume) {
+    if (!clip) return -1;
+    int slot = kMusicSlot;
+    if (!clip->streamed()) {
+      slot = -1;
+      for (int ch = 0; ch < kChannels && slot < 0; ++ch)
+        if (!waiting_[ch].Playing()) slot = ch;
+      if (slot < 0) return -1;  // every channel busy
+    }
+    waiting_[slot] = {clip, loop, volume, 0};
+    return NewVoice(slot);
+  }
+
+  // The opened device takes on the waiting voices still sounding, from their start and
+  // under their ids; a device that will not open leaves them, and every later voice, to
+  // the engine's clock.
+  void TakeDeviceWhenOpen() {
+    if (state_ != Device::Opening || !openDone_.load(std::memory_order_acquire)) return;
+    opener_.join();
+    if (!opened_) {
+      state_ = Device::None;
+      std::fprintf(stderr, "orvelle: no sound (%s); playing on silently\n", openError_.c_str());
+      return;
+    }
+    state_ = Device::Open;
+    Mix_SetPostMix(&MixerAudio::PostMix, this);
+    for (int slot = 0; slot < kSlots; ++slot) {
+      Waiting w = waiting_[slot];
+      waiting_[slot] = {};
+      if (!w.clip) continue;
+      if (slot == kMusicSlot) StartStream(w.clip, w.loop, w.volume);
+      else if (Mix_Chunk* chunk = Chunk(w.clip)) StartChannel(slot, chunk, w.loop, w.volume);
+    }
   }
 
   // Audio thread, after every channel and the music are mixed: gain back the 6 dB of
@@ -162,6 +255,20 @@ class MixerAudio : public AudioBackend {
     return entry.chunk;
   }
 
+  struct Waiting {
+    const AudioClip* clip = nullptr;  // null: the slot is free
+    bool loop = false;
+    float volume = 0;
+    float elapsed = 0;  // engine time since it started, pauses left out
+    bool Playing() const { return clip && (loop || elapsed < clip->length()); }
+  };
+
+  Device state_;
+  std::thread opener_;
+  std::atomic<bool> openDone_{false};
+  bool opened_ = false;    // written by the opener before openDone_
+  std::string openError_;  // likewise
+  Waiting waiting_[kSlots];
   std::unordered_map<const AudioClip*, Entry> chunks_;
   const AudioClip* musicClip_ = nullptr;
   Mix_Music* music_ = nullptr;
@@ -183,17 +290,21 @@ float ApplyOutputLimiter(int16_t* samples, size_t count, float gain) {
   return gain;
 }
 
-std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
+namespace {
+
+// The device in our format, and the mixer's channels and decoders; false with the reason
+// otherwise, everything opened closed again.
+bool OpenMixerDevice(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
   // No changes allowed: when the hardware wants another rate or stereo, SDL converts
   // the mixed stream on its side, and the mixer keeps our format.
   if (Mix_OpenAudioDevice(kSynthSampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0) {
     error = std::string("cannot open the sound device: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
@@ -202,11 +313,20 @@ std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
     error = "the sound device would not run mono 16-bit at 44.1 kHz";
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
   Mix_AllocateChannels(kChannels);
   Mix_Init(MIX_INIT_OGG);  // the music's decoder, loaded once rather than at the first piece
-  return std::make_unique<MixerAudio>();
+  return true;
 }
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
+  if (!OpenMixerDevice(error)) return nullptr;
+  return std::make_unique<MixerAudio>(true);
+}
+
+std::unique_ptr<LateMixerAudio> MakeLateMixerAudioBackend() { return std::make_unique<MixerAudio>(false); }
 
 }  // namespace orv

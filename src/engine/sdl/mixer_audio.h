@@ -25,4 +25,20 @@ float ApplyOutputLimiter(int16_t* samples, size_t count, float gain);
 // to the null backend so the game still runs silently.
 std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error);
 
+// The same mixer with a device that opens later, on a worker, once OpenDevice() is called
+// (a window calls it when its first frame is on screen: opening a device, or finding there
+// is none, takes 10 to 150 ms that the first frame need not wait for). The engine's
+// Advance takes the device on the frame after it is ready. Until then, and for good when
+// it will not open (the reason goes to stderr once and the game plays on silently),
+// voices are timed on the engine's clock as the null backend's are, under the ids they
+// will keep; those still sounding when the device opens start on it then.
+class LateMixerAudio : public AudioBackend {
+ public:
+  // NotAsked: OpenDevice not called yet. None: the device would not open.
+  enum class Device { NotAsked, Opening, Open, None };
+  virtual void OpenDevice() = 0;
+  virtual Device device() const = 0;
+};
+std::unique_ptr<LateMixerAudio> MakeLateMixerAudioBackend();
+
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -308,7 +309,7 @@ class SdlCompositorDrawer : public FrameDrawer {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return;
-    compositor_.Draw(list, static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, ow, oh);
+    compositor_.Draw(Shown(list, fw, fh), static_cast<uint32_t*>(pixels), fw, fh, pitch / 4, ow, oh);
     SDL_UnlockTexture(frame_);
     // Letterbox bars stay black; with a fixed render size SDL scales the frame into place.
     // A frame the size of the output covers it all, so clearing first would be wasted.
@@ -325,6 +326,27 @@ class SdlCompositorDrawer : public FrameDrawer {
   }
 
  private:
+  // The list from its last opaque flat fill over the whole frame on (a fade's black, as
+  // the boot logo's first frames have): what lies under it is never seen, so neither
+  // rasterised nor blended. The first frame, with the logo under such a fill, is then
+  // shown without loading the picture library at all.
+  const DrawList& Shown(const DrawList& list, int w, int h) {
+    size_t from = 0;
+    for (size_t i = list.items.size(); i-- > 1 && from == 0;) {
+      const auto* fill = std::get_if<SpriteItem>(&list.items[i]);
+      if (!fill || !fill->image.empty() || !fill->axisAligned || !(fill->color.a >= 1.f)) continue;
+      const Vec2* q = fill->quad;
+      if (std::min(q[0].x, q[2].x) <= 0 && std::min(q[0].y, q[2].y) <= 0 && std::max(q[0].x, q[2].x) >= float(w) &&
+          std::max(q[0].y, q[2].y) >= float(h))
+        from = i;
+    }
+    if (from == 0) return list;
+    shown_.clear = list.clear;
+    shown_.monochrome = list.monochrome;
+    shown_.items.assign(list.items.begin() + std::ptrdiff_t(from), list.items.end());
+    return shown_;
+  }
+
   bool EnsureFrame(int w, int h) {
     if (frame_ && frameW_ == w && frameH_ == h) return true;
     if (frame_) SDL_DestroyTexture(frame_);
@@ -345,6 +367,7 @@ class SdlCompositorDrawer : public FrameDrawer {
 
   SDL_Renderer* renderer_;
   Compositor compositor_;
+  DrawList shown_;  // Shown's list when it leaves items out
   SDL_Texture* frame_ = nullptr;
   int frameW_ = 0, frameH_ = 0;
 };

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/safe_file.h"
@@ -48,8 +51,41 @@ bool MayHaveGpu() {
 #endif
 }
 
+// An environment variable set for a while, if it is not set already, and taken away
+// again. Only while nothing but this thread runs: nothing else may read the environment.
+class EnvDefault {
+ public:
+  EnvDefault(const char* name, const char* value) : name_(name), set_(!std::getenv(name)) {
+    if (set_) setenv(name, value, 0);
+  }
+  ~EnvDefault() {
+    if (set_) unsetenv(name_);
+  }
+  EnvDefault(const EnvDefault&) = delete;
+  EnvDefault& operator=(const EnvDefault&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+};
+
+// SDL's video start-up on X11 makes ready for typed text, which the game never takes: it
+// opens an X input method, which parses the locale's whole compose table (some 6 000
+// lines, 8 to 12 ms), and looks for IBus on the session bus, where a process without a
+// bus address makes libdbus spawn dbus-launch to start a bus of its own that no input
+// method or screensaver is on. The keys the game reads (F11, Alt+Enter) are never
+// composed, and the screensaver is still held off through X. Set for the start-up only,
+// so nothing started later (a browser for a link) inherits them.
+bool StartVideo() {
+  EnvDefault noCompose("XCOMPOSEFILE", "/dev/null");
+  EnvDefault noBusLaunch("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 class SdlWindowBackend : public VideoBackend {
  public:
+  explicit SdlWindowBackend(std::function<void()> afterFirstPresent)
+      : afterFirstPresent_(std::move(afterFirstPresent)) {}
   ~SdlWindowBackend() override {
     writer_.Flush();
     drawer_.reset();
@@ -62,7 +98,7 @@ class SdlWindowBackend : public VideoBackend {
     SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
     // A swipe may run off the window and back: keep getting the mouse while a button is down.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo()) {
       error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
       return false;
     }
@@ -186,7 +222,10 @@ class SdlWindowBackend : public VideoBackend {
   }
   int FailedScreenshots() const override { return writer_.failures() + unreadShots_; }
   bool ScreenshotFailed(const std::string& path) const override { return writer_.Failed(path); }
-  void Present() override { SDL_RenderPresent(renderer_); }
+  void Present() override {
+    SDL_RenderPresent(renderer_);
+    if (afterFirstPresent_) std::exchange(afterFirstPresent_, nullptr)();
+  }
   void SetClipboardText(const std::string& text) override {
     if (SDL_SetClipboardText(text.c_str()) != 0)
       std::fprintf(stderr, "orvelle: cannot set the clipboard: %s\n", SDL_GetError());
@@ -288,13 +327,14 @@ class SdlWindowBackend : public VideoBackend {
   std::vector<std::pair<std::string, ScreenshotFor>> pendingShots_;
   int unreadShots_ = 0;
   ScreenshotWriter writer_;
+  std::function<void()> afterFirstPresent_;
 };
 
 }  // namespace
 
 std::unique_ptr<VideoBackend> MakeSdlWindowBackend(const std::string& contentRoot, int w, int h, bool fullScreen,
-                                                   std::string& error) {
-  auto backend = std::make_unique<SdlWindowBackend>();
+                                                   std::string& error, std::function<void()> afterFirstPresent) {
+  auto backend = std::make_unique<SdlWindowBackend>(std::move(afterFirstPresent));
   if (!backend->Open(contentRoot, w, h, fullScreen, error)) return nullptr;
   return backend;
 }
