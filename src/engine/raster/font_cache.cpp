@@ -21,6 +21,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+// In a page a face's file may still be on the server: this fetches it (src/engine/web).
+extern "C" int orv_web_font_wanted(const char* file);
+#endif
+
 namespace orv {
 namespace {
 
@@ -170,6 +175,9 @@ class FontCache {
       return nullptr;
     }
     TTF_Font* font = nullptr;
+#ifdef __EMSCRIPTEN__
+    orv_web_font_wanted(file.c_str());
+#endif
     if (SDL_RWops* rw = BlockFile::Open(file, error)) font = TTF_OpenFontIndexRW(rw, 1, pt, face);
     if (!font) {
       Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " +
