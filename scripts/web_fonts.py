@@ -17,6 +17,7 @@ Writes into DIR:
   fonts-<group>.bin                  the other faces of one language group, end to end
                                      (in --packages DIR: they are served with the page)
   manifest.js                        where each face sits, for src/engine/web/web_fonts.js
+  packages.json                      the packages' sizes and which come before the title
 Faces are cut again only when their characters, their source or this script change.
 Then every face is read back: a character its texts need that the installed face has
 and the cut one lacks fails the build.
@@ -40,8 +41,10 @@ LATIN = {"en", "fr"}
 # The Noto CJK families name their language group.
 FAMILY_GROUPS = {"JP": "ja", "KR": "ko", "SC": "zh-Hans", "TC": "zh-Hant"}
 # The layout features HarfBuzz applies by default stay (pyftsubset's default set); hints
-# stay too, so the cut faces measure and draw exactly as the installed ones.
-SUBSET_OPTIONS = ["--notdef-outline", "--name-IDs=*", "--name-languages=*"]
+# stay too, so the cut faces measure and draw exactly as the installed ones. The game
+# sets no text vertically: those tables and features go.
+SUBSET_OPTIONS = ["--notdef-outline", "--name-IDs=*", "--name-languages=*", "--drop-tables+=vhea,vmtx,VORG",
+                  "--layout-features-=vert,vrt2,vkrn,vpal,vhal"]
 HEAD_BYTES = 64  # served without a download: the start-up check reads a font's header
 
 
@@ -87,9 +90,35 @@ def json_strings(value, out):
             json_strings(v, out)
 
 
+ESCAPE = re.compile(r"\\(x[0-9a-fA-F]+|u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|[0-7]{1,3}|.)", re.S)
+
+
+def literal_text(body):
+    """The characters of a literal's body: escapes read as C++ does, \\x and octal ones as
+    the bytes of UTF-8 text ("\\xE2\\x96\\xBC" is one character)."""
+    data, i = bytearray(), 0
+    while i < len(body):
+        if body[i] != "\\":
+            data += body[i].encode()
+            i += 1
+            continue
+        m = ESCAPE.match(body, i)
+        e = m.group(1)
+        if e[0] == "x":
+            data.append(int(e[1:], 16) & 0xFF)
+        elif e[0] in "uU":
+            data += chr(int(e[1:], 16)).encode()
+        elif e[0] in "01234567":
+            data.append(int(e, 8) & 0xFF)
+        else:
+            data += {"n": b"\n", "t": b"\t", "r": b"\r"}.get(e, e.encode())
+        i = m.end()
+    return data.decode("utf-8", "replace").replace("\ufffd", "")
+
+
 def literal_chars(source, out):
-    """Non-ASCII characters inside the string and character literals of a C++ file (comments
-    skipped), with \\u and \\U escapes read."""
+    """Non-ASCII characters inside the string and character literals of a C++ file, comments
+    skipped."""
     i, n = 0, len(source)
     while i < n:
         c = source[i]
@@ -105,25 +134,13 @@ def literal_chars(source, out):
             body = source[i + len(m.group(0)):end] if m and end >= 0 else ""
             out.update(ch for ch in body if ord(ch) > 0x7E)
             i = n if end < 0 else end + len(m.group(1)) + 2
-        elif c in "\"'":
-            j = i + 1
-            while j < n and source[j] != c:
-                if source[j] == "\\":
-                    esc = re.match(r"\\(u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8})", source[j:])
-                    if esc:
-                        cp = int(esc.group(1)[1:], 16)
-                        if cp >= 0x20:
-                            out.add(chr(cp))
-                        j += len(esc.group(0))
-                        continue
-                    j += 2
-                    continue
-                if source[j] == "\n":
-                    break
-                if ord(source[j]) > 0x7E:
-                    out.add(source[j])
-                j += 1
-            i = j + 1
+        elif c in "\"'" and not (c == "'" and i > 0 and source[i - 1].isalnum()):  # not a digit separator
+            m = re.compile(c + r"((?:[^" + c + r"\\\n]|\\.)*)" + c, re.S).match(source, i)
+            if not m:
+                i += 1
+                continue
+            out.update(ch for ch in literal_text(m.group(1)) if ord(ch) > 0x7E)
+            i = m.end()
         else:
             i += 1
 
@@ -324,6 +341,8 @@ def main():
     with open(os.path.join(a.out, "manifest.js"), "w", encoding="utf-8") as out:
         out.write("// Written by scripts/web_fonts.py: the font packages the page fetches by language.\n")
         out.write("var orvelleFontPackages = %s;\n" % json.dumps(manifest, indent=1))
+    with open(os.path.join(a.out, "packages.json"), "w") as out:
+        json.dump({"early": manifest["early"], "sizes": {g: p["size"] for g, p in manifest["packages"].items()}}, out)
     for group, p in sorted(manifest["packages"].items()):
         print("web_fonts: fonts-%s.bin %.2f MB (%s)" % (group, p["size"] / 1e6,
                                                        ", ".join(os.path.basename(x["path"]) for x in p["files"])))

@@ -276,6 +276,9 @@ bool CheckFontFile(const FontAsset& font, std::string& error, FontCheck depth) {
   if (!CheckHeader(font, name, error)) return false;
   if (depth == FontCheck::Header) return true;
   if (!EnsureTtf(error)) return false;
+#ifdef __EMSCRIPTEN__
+  orv_web_font_wanted(font.file.c_str());
+#endif
   TTF_Font* f = TTF_OpenFontIndex(font.file.c_str(), kDefaultPt, font.faceIndex);
   if (!f) {
     error = "font " + name + " face " + std::to_string(font.faceIndex) + " cannot be opened: " + TTF_GetError();

@@ -7,8 +7,9 @@
 // that takes the page waits: text is never measured against a stand-in, so it lays out
 // exactly as on the desktop.
 //
-// A face not fetched yet is a file of its final size whose first bytes are there (the
-// start-up check reads a font's header); reading further fetches its package.
+// A face not fetched yet is a file of its final size of which only the first bytes are
+// there (the start-up check reads a font's header); the font cache asks for the rest
+// before it opens the face (web_fonts_library.js).
 var orvelleWebFonts = (function () {
   var manifest = typeof orvelleFontPackages !== 'undefined' ? orvelleFontPackages : { packages: {}, early: [] };
   var packages = manifest.packages;
@@ -97,16 +98,14 @@ var orvelleWebFonts = (function () {
     var head = decode(f.head);
     var ops = {};
     Object.keys(node.stream_ops).forEach(function (key) { ops[key] = node.stream_ops[key]; });
+    // Until then the file reads as its first bytes and ends there: stdio reads on to fill
+    // its buffer, and a header check must not fetch a package.
     ops.read = function (stream, buffer, offset, length, position) {
-      if (!node.contents) {
-        if (position < head.length) {
-          var n = Math.min(length, head.length - position);
-          buffer.set(head.subarray(position, position + n), offset);
-          return n;
-        }
-        if (!want(f.path)) throw new FS.ErrnoError(29 /* EIO */);
-      }
-      return MEMFS.stream_ops.read(stream, buffer, offset, length, position);
+      if (node.contents) return MEMFS.stream_ops.read(stream, buffer, offset, length, position);
+      if (position >= head.length) return 0;
+      var n = Math.min(length, head.length - position);
+      buffer.set(head.subarray(position, position + n), offset);
+      return n;
     };
     ['mmap', 'msync'].forEach(function (key) {
       if (!ops[key]) return;
