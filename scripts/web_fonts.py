@@ -48,6 +48,11 @@ SUBSET_OPTIONS = ["--notdef-outline", "--name-IDs=*", "--name-languages=*", "--d
 HEAD_BYTES = 64  # served without a download: the start-up check reads a font's header
 
 
+def slurp(path, mode="rb"):
+    with open(path, mode) as f:
+        return f.read()
+
+
 def fail(message):
     print("web_fonts: " + message, file=sys.stderr)
     sys.exit(1)
@@ -116,6 +121,15 @@ def literal_text(body):
     return data.decode("utf-8", "replace").replace("\ufffd", "")
 
 
+def digit_separator(source, i):
+    """Whether the ' at i sits inside a number (1'000, 0xFF'FF) rather than opening a
+    character literal (U'x', u8'x')."""
+    j = i
+    while j > 0 and (source[j - 1].isalnum() or source[j - 1] in "_'"):
+        j -= 1
+    return j < i and source[j].isdigit()
+
+
 def literal_chars(source, out):
     """Non-ASCII characters inside the string and character literals of a C++ file, comments
     skipped."""
@@ -134,7 +148,7 @@ def literal_chars(source, out):
             body = source[i + len(m.group(0)):end] if m and end >= 0 else ""
             out.update(ch for ch in body if ord(ch) > 0x7E)
             i = n if end < 0 else end + len(m.group(1)) + 2
-        elif c in "\"'" and not (c == "'" and i > 0 and source[i - 1].isalnum()):  # not a digit separator
+        elif c == '"' or (c == "'" and not digit_separator(source, i)):
             m = re.compile(c + r"((?:[^" + c + r"\\\n]|\\.)*)" + c, re.S).match(source, i)
             if not m:
                 i += 1
@@ -244,8 +258,7 @@ def main():
 
     fonts = load_json(os.path.join(a.content, "fonts.json"))["fonts"]
     set_languages, fixed = font_uses(a.content)
-    with open(__file__, "rb") as f:
-        recipe = hashlib.sha256(f.read()).hexdigest()
+    recipe = hashlib.sha256(slurp(__file__)).hexdigest()
 
     faces, jobs = {}, []
     os.makedirs(os.path.join(a.out, "base", "fonts"), exist_ok=True)
@@ -279,7 +292,7 @@ def main():
         faces[name] = {"source": source, "face": face, "need": need, "group": group, "out": out,
                        "langs": langs, "wide": wide}
         stamp = os.path.join(a.out, "keys", name + ".key")
-        if not (os.path.isfile(out) and os.path.isfile(stamp) and open(stamp).read() == key):
+        if not (os.path.isfile(out) and os.path.isfile(stamp) and slurp(stamp, "r") == key):
             jobs.append(((source, face, "".join(sorted(need)), out), stamp, key))
 
     if jobs:
@@ -334,7 +347,7 @@ def main():
             blob += data
         url = "fonts-%s.bin" % group
         target = os.path.join(a.packages or a.out, url)
-        if not os.path.isfile(target) or open(target, "rb").read() != bytes(blob):
+        if not os.path.isfile(target) or slurp(target) != bytes(blob):
             with open(target, "wb") as f:
                 f.write(blob)
         manifest["packages"][group] = {"url": url, "size": len(blob), "files": files}
