@@ -310,13 +310,13 @@ def main():
         need = {ord(c) for c in f["need"]}
         lost = sorted((need & original) - have)
         if lost:
-            problems.append("font \"%s\" (%s) lacks %s" % (name, os.path.basename(f["out"]),
-                                                          "".join(chr(c) for c in lost[:40])))
-        for lang in sorted(f["langs"]):
-            absent = sorted({ord(c) for c in story[lang] | interface[lang]} - original)
-            if absent:
-                notes.append("%s: %d characters its %s texts use are not in the installed face either (U+%s)" % (
-                    name, len(absent), lang, ", U+".join("%04X" % c for c in absent[:8])))
+            for_whom = sorted(f["langs"]) + (["every language's interface texts"] if f["wide"] else [])
+            problems.append("font \"%s\" (%s, for %s) lacks %s" % (
+                name, os.path.basename(f["out"]), ", ".join(for_whom), "".join(chr(c) for c in lost[:40])))
+        absent = sorted({ord(c) for lang in f["langs"] for c in story[lang] | interface[lang]} - original)
+        if absent:
+            notes.append("%s: %d characters of its texts (%s) are not in the installed face either: U+%s" % (
+                name, len(absent), ", ".join(sorted(f["langs"])), ", U+".join("%04X" % c for c in absent[:12])))
     for note in notes:
         print("web_fonts: note: " + note)
     if problems:
