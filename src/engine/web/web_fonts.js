@@ -16,9 +16,14 @@ var orvelleWebFonts = (function () {
   var byPath = {}; // face path -> {group, file, node}
   var installed = {}; // group -> true once its faces hold their bytes
 
-  // The run's language as the program will read it: --lang, else the environment's LANG,
-  // which emscripten takes from the browser's first language.
+  // The run's language as the program will read it: --lang (the address's lang=, or
+  // given on Module's command line), else the environment's LANG, which emscripten takes
+  // from the browser's first language. A wrong guess costs a wait, never a wrong face.
   function runLocale() {
+    if (typeof location === 'object' && typeof URLSearchParams === 'function') {
+      var lang = new URLSearchParams(location.search).get('lang');
+      if (lang) return lang;
+    }
     var args = Module['arguments'] || [];
     for (var i = 0; i + 1 < args.length; ++i) if (args[i] === '--lang') return args[i + 1];
     return (typeof navigator === 'object' && navigator.languages && navigator.languages[0]) || '';
