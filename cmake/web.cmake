@@ -84,6 +84,9 @@ endfunction()
 # faces in it; the other faces are the fonts-*.bin packages src/engine/web/web_fonts.js
 # fetches by language.
 function(orv_web_page target)
+  # The browser's services (engine/web) stand in for the desktop programs; the boot picks them.
+  orv_layer(orv_web engine/web USES orv_engine_core orv_raster PRIVATE orv_sdl)
+  target_link_libraries(orv_boot PRIVATE orv_web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .html)
   file(WRITE ${CMAKE_BINARY_DIR}/web_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   orv_web_fonts()
@@ -106,5 +109,8 @@ function(orv_web_page target)
     # The SDL port adds these JavaScript helpers itself; our own SDL needs them asked for.
     # (From a file: their names begin with a $, which no quoting carries through CMake,
     # Ninja and the shell alike.)
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json ${preload})
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json ${preload}
+    # The page reads its address into a command line before it starts main (pre.js);
+    # the data folder is kept in the browser's IndexedDB.
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_orv_page_command_line -lidbfs.js)
 endfunction()

@@ -7,6 +7,9 @@
 #include "engine/sdl/desktop_services.h"
 #include "engine/sdl/mixer_audio.h"
 #include "engine/sdl/sdl_window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/web_services.h"
+#endif
 
 namespace orv {
 
@@ -33,7 +36,13 @@ class DesktopBackends : public Backends {
   std::unique_ptr<TextMetrics> MakeTextMetrics() override { return MakeTtfTextMetrics(); }
 
   std::unique_ptr<Services> MakeServices(const EngineOptions& options, VideoBackend* video, Sinks sinks) override {
-    auto services = std::make_unique<DesktopServices>(std::move(sinks.log), std::move(sinks.trace), video, options.lang,
+#ifdef __EMSCRIPTEN__
+    // In a page the browser stands in for the desktop's programs.
+    using PlatformServices = WebServices;
+#else
+    using PlatformServices = DesktopServices;
+#endif
+    auto services = std::make_unique<PlatformServices>(std::move(sinks.log), std::move(sinks.trace), video, options.lang,
                                                       options.headless);
     services->SetErrorLog(std::move(sinks.errorLog));
     return services;

@@ -13,6 +13,24 @@ namespace orv {
 
 namespace {
 
+EM_JS(void, orv_page_view_changed, (int w, int h), {
+  if (Module.orvelleViewChanged) Module.orvelleViewChanged(w, h);
+});
+
+EM_JS(void, orv_page_run_stopped, (int status), {
+  if (Module.orvelleStopped) Module.orvelleStopped(status);
+});
+
+// The page maps its pointer coordinates to the game's view (packaging/web/shell.html):
+// it is told the view's size whenever that changes.
+void TellPageTheView(Engine& engine) {
+  static int shownW = -1, shownH = -1;
+  Screen& screen = engine.world().screen();
+  if (screen.width() == shownW && screen.height() == shownH) return;
+  shownW = screen.width(), shownH = screen.height();
+  orv_page_view_changed(shownW, shownH);
+}
+
 // The page's file system and the run stay after main returns; the browser calls this
 // once per animation frame.
 void BrowserFrame(void* arg) {
@@ -20,16 +38,19 @@ void BrowserFrame(void* arg) {
   bool more = false;
   try {
     more = engine.Frame();
+    TellPageTheView(engine);
   } catch (const std::exception& e) {
     engine.Finish("error");
     std::cerr << "orvelle: " << (dynamic_cast<const ContentError*>(&e) ? "" : "content: ") << e.what() << "\n";
     emscripten_cancel_main_loop();
+    orv_page_run_stopped(1);
     return;
   }
   if (!more) {
     const int status = engine.End();
     emscripten_cancel_main_loop();
     std::cout << "orvelle: the run ended with status " << status << "\n";
+    orv_page_run_stopped(status);
   }
 }
 
@@ -37,6 +58,7 @@ void BrowserFrame(void* arg) {
 
 int RunEngine(Engine& engine) {
   engine.Start();
+  TellPageTheView(engine);
   // A frame per animation frame, at the display's own rate; a headless run shows nothing
   // and has its frame time fixed, so it runs as fast as the page can.
   emscripten_set_main_loop_arg(BrowserFrame, &engine, 0, false);
