@@ -351,6 +351,12 @@ def main():
             with open(target, "wb") as f:
                 f.write(blob)
         manifest["packages"][group] = {"url": url, "size": len(blob), "files": files}
+    # A group that is gone leaves no package behind to be served.
+    packages_dir = a.packages or a.out
+    for name in os.listdir(packages_dir):
+        m = re.fullmatch(r"fonts-(.+)\.bin", name)
+        if m and m.group(1) not in manifest["packages"]:
+            os.remove(os.path.join(packages_dir, name))
     with open(os.path.join(a.out, "manifest.js"), "w", encoding="utf-8") as out:
         out.write("// Written by scripts/web_fonts.py: the font packages the page fetches by language.\n")
         out.write("var orvelleFontPackages = %s;\n" % json.dumps(manifest, indent=1))
