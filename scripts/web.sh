@@ -185,7 +185,21 @@ emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVELLE_WE
 }
 cmake --build build/web -j "$jobs" --target orvelle
 echo "web.sh: built the game in $(($(date +%s) - start)) s:"
-(cd build/web && ls -l index.html index.js index.wasm index.data | awk '{printf "  %-12s %6.1f MB\n", $9, $5 / 1e6}')
+(cd build/web && ls -l index.html index.js index.wasm index.data fonts-*.bin | awk '{printf "  %-18s %9d bytes\n", $9, $5}')
+# What a visitor downloads before the title: the page, the program, the content with the
+# Latin faces, the font package the fixed labels draw with and the run's language's.
+python3 - build/web <<'EOF'
+import json, os, sys
+web = sys.argv[1]
+first = sum(os.path.getsize(os.path.join(web, f)) for f in ("index.html", "index.js", "index.wasm", "index.data"))
+p = json.load(open(os.path.join(web, "webfonts", "packages.json")))
+first += sum(p["sizes"][g] for g in p["early"])
+print("web.sh: the first download, up to the title, by the run's language:")
+print("  %-18s %9d bytes (%.2f MB)" % ("Latin and others", first, first / 1e6))
+for group, size in sorted(p["sizes"].items()):
+    total = first + (0 if group in p["early"] else size)
+    print("  %-18s %9d bytes (%.2f MB)" % (group, total, total / 1e6))
+EOF
 
 if [ $check -eq 1 ]; then
   # puppeteer-core drives Debian's chromium; it downloads no browser of its own.

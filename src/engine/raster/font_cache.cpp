@@ -21,6 +21,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+// In a page a face's file may still be on the server: this fetches it (src/engine/web).
+extern "C" int orv_web_font_wanted(const char* file);
+#endif
+
 namespace orv {
 namespace {
 
@@ -170,6 +175,9 @@ class FontCache {
       return nullptr;
     }
     TTF_Font* font = nullptr;
+#ifdef __EMSCRIPTEN__
+    orv_web_font_wanted(file.c_str());
+#endif
     if (SDL_RWops* rw = BlockFile::Open(file, error)) font = TTF_OpenFontIndexRW(rw, 1, pt, face);
     if (!font) {
       Fail(faceKey, "cannot open font " + file + " face " + std::to_string(face) + ": " +
@@ -268,6 +276,9 @@ bool CheckFontFile(const FontAsset& font, std::string& error, FontCheck depth) {
   if (!CheckHeader(font, name, error)) return false;
   if (depth == FontCheck::Header) return true;
   if (!EnsureTtf(error)) return false;
+#ifdef __EMSCRIPTEN__
+  orv_web_font_wanted(font.file.c_str());
+#endif
   TTF_Font* f = TTF_OpenFontIndex(font.file.c_str(), kDefaultPt, font.faceIndex);
   if (!f) {
     error = "font " + name + " face " + std::to_string(font.faceIndex) + " cannot be opened: " + TTF_GetError();
