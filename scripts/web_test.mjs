@@ -175,10 +175,9 @@ class GamePage {
     await this.frames(2);
   }
 
-  // Taps at `at` (a function of the layout, read again each time) until the scene `name`
-  // comes, a few frames apart so each tap is its own.
-  async tapUntilScene(name, at, gap = 30) {
-    const from = this.lines.length;
+  // Taps at `at` (a function of the view, read again each time) until the scene `name`
+  // comes (a line of it from trace line `from` on), a few frames apart so each tap is its own.
+  async tapUntilScene(name, at, from = this.lines.length, gap = 30) {
     const arrived = this.scene(name, from).then(
       () => true,
       (e) => e,
@@ -252,7 +251,9 @@ async function notBlank(browser, shot) {
       }
       return { colours: counts.size, top: Math.max(...counts.values()) / (px.length / 4), w: c.width, h: c.height };
     }, Buffer.from(shot.png).toString('base64'));
-    const what = `${path.basename(shot.file)} (${stats.w}x${stats.h}): ${stats.colours} colours, the commonest ${(stats.top * 100).toFixed(0)}%`;
+    const what =
+      `${path.basename(shot.file)} (${stats.w}x${stats.h}): ${stats.colours} colours, ` +
+      `the commonest ${(stats.top * 100).toFixed(0)}%`;
     if (stats.colours < 200 || stats.top > 0.6) fail(`${what}: blank`);
     say(what);
   } finally {
@@ -286,31 +287,34 @@ async function titleAndTouch(browser) {
     await game.scene('TitleScene');
     say(`the title after ${since(game.opened)}`);
     const first = await game.layout();
-    say(`view ${first.view.w}x${first.view.h} in a canvas of ${first.rect.w}x${first.rect.h} at (${first.rect.x}, ${first.rect.y})`);
+    const { view, rect } = first;
+    say(`view ${view.w}x${view.h} in a canvas of ${rect.w}x${rect.h} at (${rect.x}, ${rect.y})`);
     // A tap cuts the title's entrance short and shows its menu; the next ones press GAME
     // START. The first also shows that a touch lands where it was aimed.
     const mark = game.lines.length;
     await game.tap(first, toView(first.view, START_BUTTON));
     await game.frames(30);
     await notBlank(browser, await game.screenshot('title.png'));
-    await game.tapUntilScene('DemoMain', (view) => toView(view, START_BUTTON));
+    await game.tapUntilScene('DemoMain', (view) => toView(view, START_BUTTON), mark);
     const press = game.lines.slice(mark).find((l) => l.event === 'pointer' && l.held);
     const aim = toView(first.view, START_BUTTON);
     if (!press) fail('the game saw no press of the taps on GAME START');
     if (Math.abs(press.x - aim.x) > 2 || Math.abs(press.y - aim.y) > 2)
       fail(`a tap aimed at (${aim.x}, ${aim.y}) of the view reached the game at (${press.x}, ${press.y})`);
-    say(`GAME START tapped, the story begins (a tap aimed at (${aim.x.toFixed(0)}, ${aim.y.toFixed(0)}) arrived at (${press.x.toFixed(0)}, ${press.y.toFixed(0)}))`);
+    const at = (p) => `(${p.x.toFixed(0)}, ${p.y.toFixed(0)})`;
+    say(`GAME START tapped, the story begins (a tap aimed at ${at(aim)} arrived at ${at(press)})`);
     await game.tapUntilScene('GameMainS1', (view) => ({ x: view.w / 2, y: view.h * 0.6 }));
     say('tapped through the story to stage 1');
 
     const notes = [];
     let landed = null;
-    for (let attempt = 0; attempt < 10 && !landed; ++attempt) {
+    for (let attempt = 0; attempt < 10; ++attempt) {
       const turnFrom = game.lines.length;
       const b = game.lastBattle();
-      if (!b || b.StageStatus !== PLAYER_TURN)
-        await game.waitLine('player turn', (l) => l.event === 'battle' && (l.StageStatus === PLAYER_TURN || l.StageStatus >= BATTLE_OVER), turnFrom);
-      if (game.lastBattle().StageStatus >= BATTLE_OVER) fail(`the battle ended before a swipe landed; ${notes.join('; ')}`);
+      const turnOrEnd = (l) => l.event === 'battle' && (l.StageStatus === PLAYER_TURN || l.StageStatus >= BATTLE_OVER);
+      if (!b || b.StageStatus !== PLAYER_TURN) await game.waitLine('player turn', turnOrEnd, turnFrom);
+      if (game.lastBattle().StageStatus >= BATTLE_OVER)
+        fail(`the battle ended before a swipe landed; ${notes.join('; ')}`);
       await game.frames(20); // the turn's banner enters
       if (game.lastBattle().StageStatus !== PLAYER_TURN) continue;
       const l = await game.layout();
@@ -339,7 +343,7 @@ async function titleAndTouch(browser) {
       // A drag the game saw fast enough where it crossed her cheek must land; one it saw
       // slower (touch events bunched between frames) or that outlived the turn is made again.
       if (s.stayed && s.minCross >= stepRule(l.view) && s.minCross !== Infinity)
-        fail(`a swipe across her cheek fast enough in every frame that crossed it dealt no damage; ${notes.join('; ')}`);
+        fail(`a swipe the game saw fast enough across her cheek dealt no damage; ${notes.join('; ')}`);
     }
     say(notes.join('; '));
     if (!landed) fail('no swipe was seen fast enough across her cheek');
@@ -357,6 +361,7 @@ async function japaneseStory(browser) {
     await game.open('lang=ja&trace=-', { width: 1280, height: 800, hasTouch: true });
     await game.scene('TitleScene');
     await game.tapUntilScene('DemoMain', (view) => toView(view, START_BUTTON));
+    say('the Japanese story begins');
     // The page types itself out; a tap shows all of it.
     await game.frames(90);
     const l = await game.layout();
@@ -385,7 +390,10 @@ async function wholeRun(browser) {
     fs.writeFileSync(path.join(out, 'page.trace'), page.join('\n') + '\n');
     for (let i = 0; i < Math.max(page.length, desk.length); ++i)
       if (page[i] !== desk[i])
-        fail(`the page's trace differs from the desktop's at line ${i + 1}:\n  desktop: ${desk[i] ?? '(ended)'}\n  page:    ${page[i] ?? '(ended)'}`);
+        fail(
+          `the page's trace differs from the desktop's at line ${i + 1}:\n` +
+            `  desktop: ${desk[i] ?? '(ended)'}\n  page:    ${page[i] ?? '(ended)'}`,
+        );
     say(`a whole autoplay run wrote the desktop's trace, ${page.length} lines, in ${since(t)}`);
   } finally {
     await game.close();
