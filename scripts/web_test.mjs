@@ -8,8 +8,8 @@
 //   2. touch:  taps on GAME START, taps through the story to stage 1, then swipes across
 //              her cheek at about 3 000 px/s of the view and sees her HP fall; the battle's
 //              screenshot must not be blank;
-//   3. ja:     with ?lang=ja, taps on to the first story page; its screenshot must not be
-//              blank;
+//   3. ja:     with ?lang=ja, in a 1280 x 800 page, taps on to the first story page; its
+//              screenshot must not be blank;
 //   4. trace:  a whole autoplay run headless in the page writes the desktop's trace.
 // Game points become page points through the canvas's rectangle and the game's view size
 // (its "resolution" line): the view is letterboxed into the canvas, whatever the page
@@ -346,7 +346,8 @@ async function titleAndTouch(browser) {
         fail(`a swipe the game saw fast enough across her cheek dealt no damage; ${notes.join('; ')}`);
     }
     say(notes.join('; '));
-    if (!landed) fail('no swipe was seen fast enough across her cheek');
+    if (!landed)
+      fail(`no swipe seen fast enough across her cheek (is her bar still at x = ${CHEEK.x}?); ${notes.join('; ')}`);
     await game.frames(5);
     await notBlank(browser, await game.screenshot('battle.png'));
   } finally {
