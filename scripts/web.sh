@@ -3,9 +3,10 @@
 #   ./scripts/web.sh            install what is missing (as root), build the libraries once
 #                               into build/web-libs/, then the game into build/web/
 #   ./scripts/web.sh --libs     only the libraries
-#   ./scripts/web.sh --check    then open the page in headless Chromium (puppeteer-core
-#                               from npm into build/web-node/): the title must appear, and
-#                               a whole autoplay run's trace must equal the desktop's
+#   ./scripts/web.sh --check    then the browser test (scripts/web_test.mjs): headless
+#                               Chromium driven by puppeteer-core (from npm into
+#                               build/web-node/) plays the page with touch events, and a
+#                               whole autoplay run's trace must equal the desktop's
 #   ./scripts/web.sh --serve    then serve build/web on http://127.0.0.1:${ORVELLE_WEB_PORT:-8080}/
 # Emscripten's own ports download from the internet; here every library is built from
 # Debian's source package of it, at the versions below, into one static prefix. The prefix
@@ -33,7 +34,7 @@ done
 sources=(zlib=1:1.2.13.dfsg-1 libpng1.6=1.6.39-2+deb12u5 freetype=2.12.1+dfsg-5+deb12u4
   harfbuzz=6.0.0+dfsg-3 libsdl2=2.26.5+dfsg-1 libsdl2-ttf=2.20.1+dfsg-2
   libsdl2-image=2.6.3+dfsg-1 libsdl2-mixer=2.6.2+dfsg-2)
-packages=(emscripten chromium fonttools nlohmann-json3-dev dpkg-dev)
+packages=(emscripten ninja-build chromium fonttools nlohmann-json3-dev dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -201,6 +202,8 @@ for group, size in sorted(p["sizes"].items()):
     print("  %-18s %9d bytes (%.2f MB)" % (group, total, total / 1e6))
 EOF
 
+# The page is served as --serve serves it, on a port of the server's own choosing for the test.
+serve_web=(python3 -u -m http.server --bind 127.0.0.1 --directory build/web)
 if [ $check -eq 1 ]; then
   # puppeteer-core drives Debian's chromium; it downloads no browser of its own.
   puppeteer=24.43.1
@@ -209,39 +212,34 @@ if [ $check -eq 1 ]; then
     (cd build/web-node && [ -f package.json ] || echo '{"private": true}' >package.json)
     npm install --prefix build/web-node --no-audit --no-fund "puppeteer-core@$puppeteer"
   fi
-  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >build/web-check-server.log 2>&1 &
+  out=build/web-check
+  rm -rf $out && mkdir -p $out
+  # The whole autoplay run the page must match, from the desktop's headless game.
+  # (built here too, so the two come from the same sources)
+  desktop=build/debug/orvelle
+  [ -f build/debug/CMakeCache.txt ] || cmake --preset debug >/dev/null
+  cmake --build --preset debug -j "$jobs" --target orvelle >$out/desktop-build.log 2>&1 ||
+    { tail -20 $out/desktop-build.log >&2; exit 1; }
+  # The page's locale is the browser's (en-US here); the desktop run gets the same.
+  LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= $desktop --headless --autoplay --seed 1 --until StartUp:2 \
+    --trace $out/desktop.trace >/dev/null
+  "${serve_web[@]}" 0 >$out/server.log 2>&1 &
   server=$!
   trap 'kill $server 2>/dev/null; cleanup' EXIT
-  page=http://127.0.0.1:$port/index.html
-  for _ in $(seq 50); do curl -sf -o /dev/null "$page" && break; sleep 0.1; done
-  mkdir -p build/web-check
-  echo "web.sh: the title in a window"
-  WEB_CHECK_TIMEOUT=120 node scripts/web_check.mjs "$page?trace=-" '"name":"TitleScene"' build/web-check/title.png \
-    >build/web-check/title.log || { cat build/web-check/title.log; exit 1; }
-  grep "web_check:" build/web-check/title.log
-  echo "web.sh: a whole autoplay run, headless in the page, against the desktop's"
-  desktop=build/debug/orvelle
-  [ -x $desktop ] || { cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" --target orvelle; }
-  run=(--headless --autoplay --seed 1 --until StartUp:2)
-  # The page's locale is the browser's (en-US here); the desktop run gets the same.
-  LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= $desktop "${run[@]}" --trace build/web-check/desktop.trace >/dev/null
-  WEB_CHECK_LOG=build/web-check/page.log WEB_CHECK_TIMEOUT=600 node scripts/web_check.mjs \
-    "$page?headless&autoplay&seed=1&until=StartUp:2&trace=-" '"event":"exit"' >build/web-check/run.log ||
-    { tail -20 build/web-check/run.log; exit 1; }
-  grep '^{' build/web-check/page.log >build/web-check/page.trace
-  # The page has no /proc to read its peak memory from.
-  if ! diff <(sed 's/,"peakRssKb":[0-9]*//' build/web-check/desktop.trace) \
-    <(sed 's/,"peakRssKb":[0-9]*//' build/web-check/page.trace) >build/web-check/trace.diff; then
-    echo "web.sh: the page's trace differs from the desktop's (build/web-check/trace.diff):" >&2
-    head -5 build/web-check/trace.diff >&2
-    exit 1
-  fi
-  echo "web.sh: the same trace, $(wc -l <build/web-check/page.trace) lines ($(grep "web_check:" build/web-check/run.log))"
+  port=""
+  for _ in $(seq 200); do
+    port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\).*/\1/p' $out/server.log)
+    [ -n "$port" ] && break
+    kill -0 $server 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "web.sh: the page's server did not start:" >&2; cat $out/server.log >&2; exit 1; }
+  echo "web.sh: the browser test (pictures and logs in $out/)"
+  node scripts/web_test.mjs "http://127.0.0.1:$port/index.html" $out/desktop.trace $out
 fi
 
 if [ $serve -eq 1 ]; then
   port=${ORVELLE_WEB_PORT:-8080}
   echo "web.sh: serving build/web on http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  exec "${serve_web[@]}" "$port"
 fi
