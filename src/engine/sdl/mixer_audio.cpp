@@ -198,7 +198,7 @@ class MixerAudio : public LateMixerAudio {
   // the engine's clock.
   void TakeDeviceWhenOpen() {
     if (state_ != Device::Opening || !openDone_.load(std::memory_order_acquire)) return;
-    opener_.join();
+    if (opener_.joinable()) opener_.join();  // a page without threads opened it in place
     if (!opened_) {
       state_ = Device::None;
       std::fprintf(stderr, "orvelle: no sound (%s); playing on silently\n", openError_.c_str());
