@@ -326,6 +326,11 @@ std::string Content::ReadFile(const std::string& relative) const {
   if (real.empty()) throw ContentError(Path(relative) + ": " + why);
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": not a file");
+  return ReadLocated(relative, real);
+}
+
+std::string Content::ReadLocated(const std::string& relative, const std::string& real) const {
+  std::error_code ec;
   uintmax_t size = fs::file_size(real, ec);
   if (!ec && size > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(size));
   std::ifstream in(real, std::ios::binary);
@@ -387,8 +392,7 @@ const Json& Content::SceneDoc(const std::string& name) {
   std::string rel = "scenes/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": a scene name is a file name in scenes/, not \"" + name + "\"");
-  if (!scenes_.count(name)) Locate(rel, "no such scene \"" + name + "\"");
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such scene \"" + name + "\"")), file);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "objects", "expected an array of objects");
   return scenes_.emplace(name, std::move(doc)).first->second;
@@ -405,7 +409,7 @@ const Template* Content::FindTemplate(const std::string& name) {
   if (real.empty()) throw ContentError(file + ": " + why);
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) return nullptr;
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, real), file);
   if (!doc.is_object()) Fail(file, "", "expected one object");
   auto tmpl = std::make_unique<Template>();
   tmpl->name = name;
@@ -485,8 +489,7 @@ const AnimationClip* Content::Clip(const std::string& name) {
   if (it != clips_.end()) return it->second.get();
   std::string rel = "anim/clips/" + name + ".json";
   if (!IsPlainName(name)) throw ContentError(Path(rel) + ": no such animation clip");
-  Locate(rel, "no such animation clip");
-  std::string text = ReadFile(rel);
+  std::string text = ReadLocated(rel, Locate(rel, "no such animation clip"));
   auto clip = std::make_unique<AnimationClip>();
   if (!ReadPlainClip(text, *clip) || !SpritesFine(*clip))
     *clip = ParseClip(ParseText(text, Path(rel)), name, Path(rel), "");  // the same clip, or why not
@@ -508,8 +511,7 @@ const AnimatorController* Content::Controller(const std::string& name) {
   std::string rel = "anim/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": no such animator controller");
-  Locate(rel, "no such animator controller");
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such animator controller")), file);
   RequireObject(doc, file, "", "one object");
   auto ctl = std::make_unique<AnimatorController>();
   ctl->name = name;

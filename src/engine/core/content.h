@@ -132,6 +132,8 @@ class Content {
   // The real path of a file that must be there; ContentError with `missing` (or why it
   // was refused) otherwise.
   std::string Locate(const std::string& relative, const std::string& missing) const;
+  // ReadFile of a file already found at `real` (a regular file, a moment ago).
+  std::string ReadLocated(const std::string& relative, const std::string& real) const;
 
   std::string root_;
   std::filesystem::path realRoot_;
