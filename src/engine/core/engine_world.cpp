@@ -566,10 +566,16 @@ void EngineWorld::TakeSnapshot() {
   if (!snapDirty_) return;
   snap_.clear();
   snapAnimators_.clear();
+  snapUpdates_.clear();
+  snapLateUpdates_.clear();
   for (GameObject* o : OrderedObjects())
     for (auto& c : o->components_) {
       assert(c->owner_ == o && "a component's owner is the object that holds it");
-      if (KindOf(c.get(), c->kind_) == kAnimator) snapAnimators_.push_back(uint32_t(snap_.size()));
+      auto index = uint32_t(snap_.size());
+      if (KindOf(c.get(), c->kind_) == kAnimator) snapAnimators_.push_back(index);
+      // Most components (pictures, texts) have no per-frame code: their passes skip them.
+      if (c->passes_ & kUpdatePass) snapUpdates_.push_back(index);
+      if (c->passes_ & kLateUpdatePass) snapLateUpdates_.push_back(index);
       snap_.push_back({c.get(), o, o->id_});
     }
   snapFreed_ = freed_;
@@ -605,7 +611,8 @@ void EngineWorld::StartPending() {
 void EngineWorld::UpdateAll() {
   // A snapshot: what Update creates waits for the next frame, what it destroys is skipped.
   TakeSnapshot();
-  for (size_t i = 0; i < snap_.size(); ++i) {
+  for (size_t k = 0; k < snapUpdates_.size(); ++k) {
+    uint32_t i = snapUpdates_[k];
     GameObject* owner = SnapOwner(i);
     if (!owner) continue;
     Component* c = snap_[i].c;
@@ -626,7 +633,8 @@ void EngineWorld::AdvanceAnimators() {
 
 void EngineWorld::LateUpdateAll() {
   TakeSnapshot();
-  for (size_t i = 0; i < snap_.size(); ++i) {
+  for (size_t k = 0; k < snapLateUpdates_.size(); ++k) {
+    uint32_t i = snapLateUpdates_[k];
     GameObject* owner = SnapOwner(i);
     if (!owner) continue;
     Component* c = snap_[i].c;

@@ -217,6 +217,8 @@ class EngineWorld : public World {
   };
   std::vector<SnapEntry> snap_;
   std::vector<uint32_t> snapAnimators_;  // indices into snap_ of the Animators
+  std::vector<uint32_t> snapUpdates_;    // ... of the components with an Update
+  std::vector<uint32_t> snapLateUpdates_;  // ... with a LateUpdate
   mutable bool snapDirty_ = true;
   uint64_t freed_ = 0;      // objects freed so far
   uint64_t snapFreed_ = 0;  // ... when snap_ was taken
