@@ -83,6 +83,7 @@ void EngineWorld::OnComponentAdded(Component* c) {
   if (owner->awoken_ && owner->activeInHierarchy() && !c->awoken_) {
     assert(FindById(owner->id_) == owner && "a component wakes on an object the world holds");
     c->awoken_ = true;
+    woken_ = true;
     c->Awake();
     c->OnEnable();
   }
@@ -97,6 +98,7 @@ void EngineWorld::AwakeTree(GameObject* root) {
     Component* c = root->components_[i].get();
     if (c->awoken_) continue;
     c->awoken_ = true;
+    woken_ = true;
     c->Awake();
     c->OnEnable();
   }
@@ -593,11 +595,17 @@ void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
 }
 
 void EngineWorld::StartPending() {
-  pending_.clear();
-  for (auto& o : objects_)
-    for (auto& c : o->components_)
-      if (!c->started_ && c->awoken_) pending_.push_back(c.get());
-  std::sort(pending_.begin(), pending_.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  // The components waiting are those left waiting last time, unless one has woken or an
+  // object was freed since: only then is every object walked again.
+  if (woken_ || freed_ != pendingFreed_) {
+    pending_.clear();
+    for (auto& o : objects_)
+      for (auto& c : o->components_)
+        if (!c->started_ && c->awoken_) pending_.push_back(c.get());
+    std::sort(pending_.begin(), pending_.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  }
+  woken_ = false;
+  pendingFreed_ = freed_;
   for (Component* c : pending_) {
     // A Start may destroy or disable later components: check each right before its turn.
     if (!byId_.count(c->owner_->id_)) continue;
@@ -606,6 +614,12 @@ void EngineWorld::StartPending() {
     c->started_ = true;
     c->Start();
   }
+  if (freed_ != pendingFreed_) {
+    pending_.clear();  // may name freed components: walk again next time
+    return;
+  }
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](Component* c) { return c->started_; }),
+                 pending_.end());
 }
 
 void EngineWorld::UpdateAll() {
