@@ -92,6 +92,13 @@ TEST(ClipReader, PlainReadingNeverDiffersFromTheDocument) {
       {"// a comment\n{ /* here */ \"length\" : 1.5 // and here\n}\n/* the end */", true},
       {R"({"tracks": [{"property": "position.x", "keys": [[-0, -0], [0, -0.0], [1e-3, 1E2], [2, 123456789012345678]]}]})", true},
       {R"({"tracks": [{"property": "rotation", "keys": [[0, 3.4028234663852886e38]]}]})", true},
+      // Decimals near the edges of exact conversion, and past them.
+      {R"({"tracks": [{"property": "rotation", "keys": [[0, 0.1], [0.3333333333333333, 2.675], [4.35, -480.5],
+          [5, 123.456e-5], [6, 1e22], [7, 1e23], [8, 9007199254740993.5], [9, 0.000000000000000000000012345],
+          [10, 7.038531e-26], [11, 1.17549435e-38], [12, 1e-45], [13, -0.0000001]]}]})", true},
+      // A double's last bit decides the float: a conversion off by that bit reads another value.
+      {R"({"tracks": [{"property": "alpha", "keys": [[0, 3.186036229133606], [1, 5.077887296676635],
+          [2, 3.591263651847839]]}]})", true},
       {R"({"tracks": [{"property": "rotation", "keys": [[0, 3.5e38]]}]})", false},          // past float range
       {R"({"tracks": [{"property": "rotation", "keys": [[0, 1e400]]}]})", false},
       {R"({"tracks": [{"property": "rotation", "keys": [[0, 1234567890123456789012]]}]})", false},  // long integer

@@ -149,10 +149,49 @@ class Cursor {
       }
     } else {
       out.kind = Number::Kind::Float;
+      if (ExactDecimal(start, p_, out.d)) return true;
       r = std::from_chars(start, p_, out.d);
       if (r.ec == std::errc() && !std::isfinite(out.d)) return false;
     }
     return r.ec == std::errc() && r.ptr == p_;
+  }
+
+  // A decimal whose digits make an integer below 2^53 and whose power of ten is at most
+  // 22 either way: both are exact doubles, so one multiplication or division rounds the
+  // value as a full conversion would (the keys' 0.25 and -480.5 are all like this).
+  static bool ExactDecimal(const char* p, const char* end, double& out) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool fraction = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        fraction = true;
+        continue;
+      }
+      if (++count > 18) return false;
+      digits = digits * 10 + uint64_t(*p - '0');
+      if (fraction) --scale;
+    }
+    if (p < end) {  // the exponent
+      ++p;
+      bool down = *p == '-';
+      if (*p == '+' || *p == '-') ++p;
+      int e = 0;
+      for (; p < end; ++p) {
+        if (e > 100) return false;
+        e = e * 10 + (*p - '0');
+      }
+      scale += down ? -e : e;
+    }
+    if (digits > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+    double v = double(digits);
+    v = scale < 0 ? v / kTens[-scale] : v * kTens[scale];
+    out = negative ? -v : v;
+    return true;
   }
 
   // Any JSON value, checked and passed over; `depth` is how deep a container it opens
