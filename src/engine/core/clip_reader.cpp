@@ -150,8 +150,12 @@ class Cursor {
     } else {
       out.kind = Number::Kind::Float;
       if (ExactDecimal(start, p_, out.d)) return true;
+#ifdef __cpp_lib_to_chars
       r = std::from_chars(start, p_, out.d);
       if (r.ec == std::errc() && !std::isfinite(out.d)) return false;
+#else
+      return false;  // a library without a float from_chars (the browser's) leaves it to the document
+#endif
     }
     return r.ec == std::errc() && r.ptr == p_;
   }
