@@ -256,6 +256,7 @@ struct FieldCodec<S, std::void_t<decltype(&S::DeclareFields)>> {
 struct ComponentType {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;
+  uint8_t passes = kEveryPass;  // ComponentPasses of the type
   std::vector<FieldInfo> fields;
   // For types whose whole state is their plain fields (kPoolable, no references to
   // other objects): copies a freshly built component over a used one, so the world can
@@ -293,6 +294,7 @@ void RegisterComponent(const std::string& name) {
   ComponentType type;
   type.name = name;
   type.make = [] { return std::make_unique<T>(); };
+  type.passes = ComponentPasses<T>();
   if constexpr (requires(Fields<T>& f) { T::DeclareFields(f); }) type.fields = FieldsOf<T>();
   SetPoolReset<T>(type);
   ComponentRegistry::Get().Add(std::move(type));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -15,6 +16,12 @@ namespace orv {
 class World;
 class GameObject;
 class Component;
+
+// The per-frame passes a component type has code for: the world leaves a type that keeps
+// Component's own empty Update or LateUpdate out of that pass.
+inline constexpr uint8_t kUpdatePass = 1, kLateUpdatePass = 2, kEveryPass = 0xff;
+template <class T>
+constexpr uint8_t ComponentPasses();
 
 class Transform {
  public:
@@ -101,10 +108,11 @@ class GameObject {
   T* AddComponent(A&&... args) {
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = owned.get();
-    Attach(std::move(owned));
+    Attach(std::move(owned), ComponentPasses<T>());
     return raw;
   }
-  void Attach(std::unique_ptr<Component> component);
+  // `passes`: ComponentPasses of the component's type (every pass when not known).
+  void Attach(std::unique_ptr<Component> component, uint8_t passes = kEveryPass);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // The first descendant (not this object) with the given name, depth first.
   GameObject* FindChild(const std::string& childName) const;
@@ -167,8 +175,17 @@ class Component {
   bool started_ = false;
   bool awoken_ = false;
   int8_t kind_ = -1;  // which of the types the world lists this is; -1 until asked
+  uint8_t passes_ = kEveryPass;  // the per-frame passes its type has code for
   uint64_t creation_ = 0;
 };
+
+template <class T>
+constexpr uint8_t ComponentPasses() {
+  uint8_t passes = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) passes |= kUpdatePass;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) passes |= kLateUpdatePass;
+  return passes;
+}
 
 // A reference that notices the object's destruction.
 class WeakObject {

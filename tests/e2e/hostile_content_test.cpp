@@ -214,6 +214,12 @@ const Hostile kCases[] = {
        });
      },
      {"anim/boot_logo.json: states[0].clip.tracks[4].keys[0][1]", "leaves the content folder"}},
+    {"ClipFolderSymlinkLeadingOut",
+     [](HostileCopy& c) {
+       fs::rename(c.content() / "anim/clips", c.outside() / "clips");
+       fs::create_symlink(c.outside() / "clips", c.content() / "anim/clips");
+     },
+     {"anim/clips/", "leaves the content folder"}},
     {"TemplateNamedFromAnotherFolder", [](HostileCopy& c) { c.AddToBoot({{"template", "../scenes/TitleScene"}}); },
      {"scenes/StartUp.json: objects[", "].template", "\"../scenes/TitleScene\" is not a file name in templates/"}},
     {"TemplateSymlinkLeadingOut",

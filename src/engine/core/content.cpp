@@ -16,6 +16,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "engine/core/clip_reader.h"
 #include "engine/core/ogg_stream_info.h"
 #include "engine/core/synth.h"
 #include "platform/fields.h"
@@ -258,6 +259,7 @@ std::string Content::Resolve(const std::string& relative, std::string& why) cons
     why = "has a NUL character in its name";
     return "";
   }
+  if (std::string real = ResolveInKnownFolder(relative); !real.empty()) return real;
   std::error_code ec;
   fs::path real = fs::weakly_canonical(realRoot_ / relative, ec);
   if (ec) {
@@ -268,6 +270,37 @@ std::string Content::Resolve(const std::string& relative, std::string& why) cons
     why = "leaves the content folder";
     return "";
   }
+  return real.string();
+}
+
+std::string Content::ResolveInKnownFolder(const std::string& relative) const {
+  size_t slash = relative.rfind('/');
+  std::string_view folder = slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
+  std::string_view leaf = std::string_view(relative).substr(slash == std::string::npos ? 0 : slash + 1);
+  for (size_t from = 0; from <= relative.size();) {
+    size_t to = std::min(relative.find('/', from), relative.size());
+    std::string_view part = std::string_view(relative).substr(from, to - from);
+    if (part.empty() || part == "." || part == "..") return "";
+    from = to + 1;
+  }
+  fs::path real;
+  {
+    std::lock_guard<std::mutex> lock(foldersMutex_);
+    auto known = realFolders_.find(folder);
+    if (known != realFolders_.end()) {
+      real = known->second;
+    } else {
+      std::error_code ec;
+      real = folder.empty() ? realRoot_ : fs::canonical(realRoot_ / folder, ec);
+      if (ec || !fs::is_directory(real, ec) || !Inside(realRoot_, real)) return "";
+      realFolders_.emplace(std::string(folder), real);
+    }
+  }
+  real /= leaf;
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(real, ec);
+  if (status.type() == fs::file_type::symlink) return "";
+  if (ec && status.type() != fs::file_type::not_found) return "";
   return real.string();
 }
 
@@ -293,6 +326,11 @@ std::string Content::ReadFile(const std::string& relative) const {
   if (real.empty()) throw ContentError(Path(relative) + ": " + why);
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": not a file");
+  return ReadLocated(relative, real);
+}
+
+std::string Content::ReadLocated(const std::string& relative, const std::string& real) const {
+  std::error_code ec;
   uintmax_t size = fs::file_size(real, ec);
   if (!ec && size > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(size));
   std::ifstream in(real, std::ios::binary);
@@ -354,8 +392,7 @@ const Json& Content::SceneDoc(const std::string& name) {
   std::string rel = "scenes/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": a scene name is a file name in scenes/, not \"" + name + "\"");
-  if (!scenes_.count(name)) Locate(rel, "no such scene \"" + name + "\"");
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such scene \"" + name + "\"")), file);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "objects", "expected an array of objects");
   return scenes_.emplace(name, std::move(doc)).first->second;
@@ -372,7 +409,7 @@ const Template* Content::FindTemplate(const std::string& name) {
   if (real.empty()) throw ContentError(file + ": " + why);
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) return nullptr;
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, real), file);
   if (!doc.is_object()) Fail(file, "", "expected one object");
   auto tmpl = std::make_unique<Template>();
   tmpl->name = name;
@@ -452,9 +489,20 @@ const AnimationClip* Content::Clip(const std::string& name) {
   if (it != clips_.end()) return it->second.get();
   std::string rel = "anim/clips/" + name + ".json";
   if (!IsPlainName(name)) throw ContentError(Path(rel) + ": no such animation clip");
-  Locate(rel, "no such animation clip");
-  auto clip = std::make_unique<AnimationClip>(ParseClip(ParseFile(rel), name, Path(rel), ""));
+  std::string text = ReadLocated(rel, Locate(rel, "no such animation clip"));
+  auto clip = std::make_unique<AnimationClip>();
+  if (!ReadPlainClip(text, *clip) || !SpritesFine(*clip))
+    *clip = ParseClip(ParseText(text, Path(rel)), name, Path(rel), "");  // the same clip, or why not
+  clip->name = name;
   return (clips_[name] = std::move(clip)).get();
+}
+
+bool Content::SpritesFine(const AnimationClip& clip) {
+  for (const AnimationTrack& track : clip.tracks)
+    if (track.property == "sprite")
+      for (const AnimationTrack::Key& key : track.keys)
+        if (!SpriteProblem(key.text).empty()) return false;
+  return true;
 }
 
 const AnimatorController* Content::Controller(const std::string& name) {
@@ -463,8 +511,7 @@ const AnimatorController* Content::Controller(const std::string& name) {
   std::string rel = "anim/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": no such animator controller");
-  Locate(rel, "no such animator controller");
-  Json doc = ParseFile(rel);
+  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such animator controller")), file);
   RequireObject(doc, file, "", "one object");
   auto ctl = std::make_unique<AnimatorController>();
   ctl->name = name;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,26 +106,41 @@ class Content {
   // naming the file.
   Json ParseFile(const std::string& relative) const;
   static Json ParseText(const std::string& text, const std::string& nameForMessages);
+  // A clip from its document (a clip file's, or a controller's inline clip at `jsonPath`);
+  // throws ContentError naming `file` and the JSON path of what is wrong.
+  AnimationClip ParseClip(const Json& doc, const std::string& name, const std::string& file,
+                          const std::string& jsonPath);
   // Puts a scene or template document in place of its file (tests and fuzzing).
   void InjectScene(const std::string& name, Json doc);
   void InjectTemplate(const std::string& name, Json doc);
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
  private:
-  AnimationClip ParseClip(const Json& doc, const std::string& name, const std::string& file,
-                          const std::string& jsonPath);
+  // Whether every picture a clip's "sprite" keys name can be drawn, asked in key order
+  // (as a document's reading asks) and up to the first that cannot.
+  bool SpritesFine(const AnimationClip& clip);
   void LoadFonts();
   // An effect read from its notes: rendered, or only measured. Reads files only, so the
   // worker may call it too.
   std::shared_ptr<const AudioClip> MakeEffect(const std::string& name, bool render) const;
   class SoundsAhead;
   bool IsFile(const std::string& relative) const;
+  // Resolve's answer for a path of plain names whose last is no symlink, from its folder's
+  // real path found once; "" where only a full resolution can tell (the folder missing or
+  // leaving the content folder, a symlink, "." or "..").
+  std::string ResolveInKnownFolder(const std::string& relative) const;
   // The real path of a file that must be there; ContentError with `missing` (or why it
   // was refused) otherwise.
   std::string Locate(const std::string& relative, const std::string& missing) const;
+  // ReadFile of a file already found at `real` (a regular file, a moment ago).
+  std::string ReadLocated(const std::string& relative, const std::string& real) const;
 
   std::string root_;
   std::filesystem::path realRoot_;
+  // Content folders' real paths by their names from the content folder ("anim/clips"),
+  // found once; the sound worker resolves files too.
+  mutable std::mutex foldersMutex_;
+  mutable std::map<std::string, std::filesystem::path, std::less<>> realFolders_;
   std::map<std::string, Json> scenes_;
   std::map<std::string, std::unique_ptr<Template>> templates_;
   std::map<const Template*, Json> templateDocs_;

@@ -83,6 +83,7 @@ void EngineWorld::OnComponentAdded(Component* c) {
   if (owner->awoken_ && owner->activeInHierarchy() && !c->awoken_) {
     assert(FindById(owner->id_) == owner && "a component wakes on an object the world holds");
     c->awoken_ = true;
+    woken_ = true;
     c->Awake();
     c->OnEnable();
   }
@@ -97,6 +98,7 @@ void EngineWorld::AwakeTree(GameObject* root) {
     Component* c = root->components_[i].get();
     if (c->awoken_) continue;
     c->awoken_ = true;
+    woken_ = true;
     c->Awake();
     c->OnEnable();
   }
@@ -566,10 +568,16 @@ void EngineWorld::TakeSnapshot() {
   if (!snapDirty_) return;
   snap_.clear();
   snapAnimators_.clear();
+  snapUpdates_.clear();
+  snapLateUpdates_.clear();
   for (GameObject* o : OrderedObjects())
     for (auto& c : o->components_) {
       assert(c->owner_ == o && "a component's owner is the object that holds it");
-      if (KindOf(c.get(), c->kind_) == kAnimator) snapAnimators_.push_back(uint32_t(snap_.size()));
+      auto index = uint32_t(snap_.size());
+      if (KindOf(c.get(), c->kind_) == kAnimator) snapAnimators_.push_back(index);
+      // Most components (pictures, texts) have no per-frame code: their passes skip them.
+      if (c->passes_ & kUpdatePass) snapUpdates_.push_back(index);
+      if (c->passes_ & kLateUpdatePass) snapLateUpdates_.push_back(index);
       snap_.push_back({c.get(), o, o->id_});
     }
   snapFreed_ = freed_;
@@ -587,11 +595,17 @@ void EngineWorld::BeginFrame(const PointerFrame& pointer, float deltaTime) {
 }
 
 void EngineWorld::StartPending() {
-  pending_.clear();
-  for (auto& o : objects_)
-    for (auto& c : o->components_)
-      if (!c->started_ && c->awoken_) pending_.push_back(c.get());
-  std::sort(pending_.begin(), pending_.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  // The components waiting are those left waiting last time, unless one has woken or an
+  // object was freed since: only then is every object walked again.
+  if (woken_ || freed_ != pendingFreed_) {
+    pending_.clear();
+    for (auto& o : objects_)
+      for (auto& c : o->components_)
+        if (!c->started_ && c->awoken_) pending_.push_back(c.get());
+    std::sort(pending_.begin(), pending_.end(), [](Component* a, Component* b) { return a->creation_ < b->creation_; });
+  }
+  woken_ = false;
+  pendingFreed_ = freed_;
   for (Component* c : pending_) {
     // A Start may destroy or disable later components: check each right before its turn.
     if (!byId_.count(c->owner_->id_)) continue;
@@ -600,12 +614,19 @@ void EngineWorld::StartPending() {
     c->started_ = true;
     c->Start();
   }
+  if (freed_ != pendingFreed_) {
+    pending_.clear();  // may name freed components: walk again next time
+    return;
+  }
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](Component* c) { return c->started_; }),
+                 pending_.end());
 }
 
 void EngineWorld::UpdateAll() {
   // A snapshot: what Update creates waits for the next frame, what it destroys is skipped.
   TakeSnapshot();
-  for (size_t i = 0; i < snap_.size(); ++i) {
+  for (size_t k = 0; k < snapUpdates_.size(); ++k) {
+    uint32_t i = snapUpdates_[k];
     GameObject* owner = SnapOwner(i);
     if (!owner) continue;
     Component* c = snap_[i].c;
@@ -626,7 +647,8 @@ void EngineWorld::AdvanceAnimators() {
 
 void EngineWorld::LateUpdateAll() {
   TakeSnapshot();
-  for (size_t i = 0; i < snap_.size(); ++i) {
+  for (size_t k = 0; k < snapLateUpdates_.size(); ++k) {
+    uint32_t i = snapLateUpdates_[k];
     GameObject* owner = SnapOwner(i);
     if (!owner) continue;
     Component* c = snap_[i].c;

@@ -217,6 +217,8 @@ class EngineWorld : public World {
   };
   std::vector<SnapEntry> snap_;
   std::vector<uint32_t> snapAnimators_;  // indices into snap_ of the Animators
+  std::vector<uint32_t> snapUpdates_;    // ... of the components with an Update
+  std::vector<uint32_t> snapLateUpdates_;  // ... with a LateUpdate
   mutable bool snapDirty_ = true;
   uint64_t freed_ = 0;      // objects freed so far
   uint64_t snapFreed_ = 0;  // ... when snap_ was taken
@@ -233,6 +235,8 @@ class EngineWorld : public World {
   std::vector<GameObject*> destroyStack_, destroyBatch_;
   std::vector<uint64_t> destroyIds_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
+  bool woken_ = true;               // a component woke since pending_ was filled
+  uint64_t pendingFreed_ = 0;       // freed_ when it was
   // Half the visible width and height in world units (the reference screen until a frame
   // has begun).
   float viewHalfWidth_ = 960, viewHalfHeight_ = 540;

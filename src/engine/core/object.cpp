@@ -136,8 +136,9 @@ void GameObject::SetActive(bool active) {
   if (active && world_ && activeInHierarchy()) static_cast<EngineWorld*>(world_)->OnActivated(this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t passes) {
   component->owner_ = this;
+  component->passes_ = passes;
   Component* raw = component.get();
   components_.push_back(std::move(component));
   transform.MarkShapeChanged();

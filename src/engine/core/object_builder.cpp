@@ -199,7 +199,7 @@ GameObject* ObjectBuilder::Build(const Json& obj, GameObject* parent) {
       if (!type) Fail("unknown component type \"" + typeName + "\"");
       std::unique_ptr<Component> comp = type->make();
       Component* raw = comp.get();
-      go->Attach(std::move(comp));
+      go->Attach(std::move(comp), type->passes);
       tree_.components_.push_back(raw);
       ReadFields(raw, type->fields, c, *this, {"type"});
       PopPath();
