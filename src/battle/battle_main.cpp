@@ -339,6 +339,7 @@ void BattleMain::TraceIfChanged() {
       now.score == traced_.score)
     return;
   traced_ = now;
+  if (!world().Tracing()) return;
   world().Trace("battle", {{"StageStatus", now.status},
                            {"PlayerHitPoint", now.playerHp},
                            {"EnemyHitPoint", now.enemyHp},

@@ -85,6 +85,8 @@ class World {
   virtual void LogError(const std::string& line) = 0;
   // A trace event: `fields` is a JSON object; "frame" and "event" are added.
   virtual void Trace(const std::string& event, nlohmann::json fields) = 0;
+  // Whether trace events go anywhere: an event built every frame is skipped when not.
+  virtual bool Tracing() const = 0;
 };
 
 }  // namespace orv

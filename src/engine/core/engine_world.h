@@ -54,6 +54,7 @@ class EngineWorld : public World {
   void Log(const std::string& line) override;
   void LogError(const std::string& line) override;
   void Trace(const std::string& event, nlohmann::json fields) override;
+  bool Tracing() const override { return bool(traceSink); }
 
   // Frame steps, called by Engine::Frame in this order.
   void BeginFrame(const PointerFrame& pointer, float deltaTime);  // 1. input, UI selection

@@ -1,6 +1,6 @@
 #include "engine/headless/null_audio.h"
 
-#include <map>
+#include <array>
 
 namespace orv {
 namespace {
@@ -8,45 +8,68 @@ namespace {
 // The same voice count as the mixer, so running out of voices behaves alike.
 constexpr size_t kMaxVoices = 32;
 
+// Voices live in a fixed set of places, so a sound played in a frame allocates nothing.
 class NullAudio : public AudioBackend {
  public:
   int Play(const AudioClip* clip, bool loop, float) override {
     if (!clip) return -1;
     Reap();
-    if (voices_.size() >= kMaxVoices) return -1;
+    Voice* place = nullptr;
+    size_t used = 0;
+    for (Voice& v : voices_) {
+      if (v.id < 0) {
+        if (!place) place = &v;
+      } else {
+        ++used;
+      }
+    }
+    if (used >= kMaxVoices) return -1;
     int id = nextId_;
     nextId_ = nextId_ == kLastId ? 0 : nextId_ + 1;
-    voices_[id] = {clip->length(), 0.f, loop};
+    // Once the ids have come round, a voice still holding this one gives it up.
+    if (Voice* same = Find(id)) place = same;
+    *place = {id, clip->length(), 0.f, loop};
     return id;
   }
-  void Stop(int voice) override { voices_.erase(voice); }
+  void Stop(int voice) override {
+    if (Voice* v = Find(voice)) v->id = -1;
+  }
   bool IsPlaying(int voice) const override {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && it->second.Playing();
+    for (const Voice& v : voices_)
+      if (voice >= 0 && v.id == voice) return v.Playing();
+    return false;
   }
   void PauseAll(bool paused) override { paused_ = paused; }
   // Only lengths matter here.
   bool PlaysSamples() const override { return false; }
   void Advance(float seconds) override {
     if (paused_ || !(seconds > 0)) return;
-    for (auto& [id, v] : voices_)
-      if (!v.loop) v.elapsed += seconds;
+    for (Voice& v : voices_)
+      if (v.id >= 0 && !v.loop) v.elapsed += seconds;
     Reap();
   }
 
  private:
   struct Voice {
+    int id = -1;  // -1: a free place
     float length = 0, elapsed = 0;
     bool loop = false;
     bool Playing() const { return loop || elapsed < length; }
   };
   static constexpr int kLastId = 0x7fffffff;
 
+  Voice* Find(int id) {
+    if (id < 0) return nullptr;
+    for (Voice& v : voices_)
+      if (v.id == id) return &v;
+    return nullptr;
+  }
   void Reap() {
-    for (auto it = voices_.begin(); it != voices_.end();) it = it->second.Playing() ? std::next(it) : voices_.erase(it);
+    for (Voice& v : voices_)
+      if (v.id >= 0 && !v.Playing()) v.id = -1;
   }
 
-  std::map<int, Voice> voices_;
+  std::array<Voice, kMaxVoices> voices_{};
   int nextId_ = 0;
   bool paused_ = false;
 };
