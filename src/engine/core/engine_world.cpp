@@ -100,8 +100,14 @@ void EngineWorld::AwakeTree(GameObject* root) {
     c->Awake();
     c->OnEnable();
   }
-  std::vector<GameObject*> kids = root->transform.children();
-  for (GameObject* k : kids) AwakeTree(k);
+  // The children as they are now, kept on one stack shared by the recursion (indices,
+  // not pointers: a deeper level may grow it), so waking a tree allocates nothing.
+  const size_t first = awakeKids_.size();
+  const auto& kids = root->transform.children();
+  awakeKids_.insert(awakeKids_.end(), kids.begin(), kids.end());
+  const size_t end = awakeKids_.size();
+  for (size_t i = first; i < end; ++i) AwakeTree(awakeKids_[i]);
+  awakeKids_.resize(first);
 }
 
 void EngineWorld::OnActivated(GameObject* obj) { AwakeTree(obj); }
@@ -123,7 +129,11 @@ std::vector<GameObject*> EngineWorld::Adopt(DetachedTree tree, GameObject* paren
     byId_[raw->id_] = raw;
     objects_.push_back(std::move(owned));
   }
-  for (Component* c : tree.components_) c->creation_ = nextCreation_++;
+  for (Component* c : tree.components_) {
+    c->creation_ = nextCreation_++;
+    // Room for its tracks now, as the scene loads, not when it first wakes in play.
+    if (KindOf(c, c->kind_) == kAnimator) static_cast<Animator*>(c)->ReserveTracks();
+  }
   if (parent)
     for (GameObject* root : tree.roots_) root->transform.SetParent(parent);
   MarkChanged();
@@ -699,7 +709,9 @@ EventSystem* EngineWorld::eventSystem() const {
 
 void EngineWorld::HandlePointerPress(Vec2 point) {
   Camera* cam = mainCamera();
-  std::vector<GameObject*> objs = OrderedObjects();  // a copy: a dropdown's handler may create objects
+  // A copy (a dropdown's handler may create objects), into a kept buffer.
+  std::vector<GameObject*>& objs = pressObjects_;
+  objs = OrderedObjects();
   GameObject* hit = nullptr;
   // An open dropdown list sits above everything and takes the press.
   for (GameObject* o : objs) {
@@ -717,7 +729,8 @@ void EngineWorld::HandlePointerPress(Vec2 point) {
     int bestOrder = -(1 << 30);
     for (GameObject* o : objs) {
       if (o->destroyed_ || !o->activeInHierarchy()) continue;
-      for (Selectable* s : o->GetComponents<Selectable>()) {
+      o->GetComponents(pressSelectables_);
+      for (Selectable* s : pressSelectables_) {
         if (!s->enabled || !s->interactable || !s->IsRaycastLocationValid(point, cam)) continue;
         int order = PickOrder(o);
         if (order >= bestOrder) {  // later in the hierarchy draws on top at the same order
@@ -735,12 +748,12 @@ void EngineWorld::HandlePointerPress(Vec2 point) {
 
 void EngineWorld::Log(const std::string& line) {
   if (logSink) logSink(line, false);
-  Trace("log", {{"text", line}});
+  if (Tracing()) Trace("log", {{"text", line}});
 }
 
 void EngineWorld::LogError(const std::string& line) {
   if (logSink) logSink(line, true);
-  Trace("log", {{"text", line}});
+  if (Tracing()) Trace("log", {{"text", line}});
 }
 
 void EngineWorld::Trace(const std::string& event, nlohmann::json fields) {

@@ -232,6 +232,9 @@ class EngineWorld : public World {
   mutable bool listedDirty_ = true;
   // Scratch of Destroy and FlushDestroys, kept so a steady frame allocates nothing.
   std::vector<GameObject*> destroyStack_, destroyBatch_;
+  std::vector<GameObject*> awakeKids_;  // AwakeTree's children still to wake
+  std::vector<GameObject*> pressObjects_;  // HandlePointerPress's buffers
+  std::vector<Selectable*> pressSelectables_;
   std::vector<uint64_t> destroyIds_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   // Half the visible width and height in world units (the reference screen until a frame

@@ -8,35 +8,28 @@ namespace {
 // The same voice count as the mixer, so running out of voices behaves alike.
 constexpr size_t kMaxVoices = 32;
 
-// Voices live in a fixed set of places, so a sound played in a frame allocates nothing.
+// Voices live in a fixed set of places, the playing ones first, so a sound played in a
+// frame allocates nothing and a frame walks only the voices that play.
 class NullAudio : public AudioBackend {
  public:
   int Play(const AudioClip* clip, bool loop, float) override {
     if (!clip) return -1;
     Reap();
-    Voice* place = nullptr;
-    size_t used = 0;
-    for (Voice& v : voices_) {
-      if (v.id < 0) {
-        if (!place) place = &v;
-      } else {
-        ++used;
-      }
-    }
-    if (used >= kMaxVoices) return -1;
+    if (count_ >= kMaxVoices) return -1;
     int id = nextId_;
     nextId_ = nextId_ == kLastId ? 0 : nextId_ + 1;
     // Once the ids have come round, a voice still holding this one gives it up.
-    if (Voice* same = Find(id)) place = same;
+    Voice* place = Find(id);
+    if (!place) place = &voices_[count_++];
     *place = {id, clip->length(), 0.f, loop};
     return id;
   }
   void Stop(int voice) override {
-    if (Voice* v = Find(voice)) v->id = -1;
+    if (Voice* v = Find(voice)) Remove(size_t(v - voices_.data()));
   }
   bool IsPlaying(int voice) const override {
-    for (const Voice& v : voices_)
-      if (voice >= 0 && v.id == voice) return v.Playing();
+    for (size_t i = 0; i < count_; ++i)
+      if (voices_[i].id == voice) return voices_[i].Playing();
     return false;
   }
   void PauseAll(bool paused) override { paused_ = paused; }
@@ -44,14 +37,14 @@ class NullAudio : public AudioBackend {
   bool PlaysSamples() const override { return false; }
   void Advance(float seconds) override {
     if (paused_ || !(seconds > 0)) return;
-    for (Voice& v : voices_)
-      if (v.id >= 0 && !v.loop) v.elapsed += seconds;
+    for (size_t i = 0; i < count_; ++i)
+      if (!voices_[i].loop) voices_[i].elapsed += seconds;
     Reap();
   }
 
  private:
   struct Voice {
-    int id = -1;  // -1: a free place
+    int id = -1;
     float length = 0, elapsed = 0;
     bool loop = false;
     bool Playing() const { return loop || elapsed < length; }
@@ -59,17 +52,21 @@ class NullAudio : public AudioBackend {
   static constexpr int kLastId = 0x7fffffff;
 
   Voice* Find(int id) {
-    if (id < 0) return nullptr;
-    for (Voice& v : voices_)
-      if (v.id == id) return &v;
+    for (size_t i = 0; i < count_; ++i)
+      if (voices_[i].id == id) return &voices_[i];
     return nullptr;
   }
+  // The last playing voice takes the freed place.
+  void Remove(size_t i) { voices_[i] = voices_[--count_]; }
   void Reap() {
-    for (Voice& v : voices_)
-      if (v.id >= 0 && !v.Playing()) v.id = -1;
+    for (size_t i = 0; i < count_;) {
+      if (voices_[i].Playing()) ++i;
+      else Remove(i);
+    }
   }
 
   std::array<Voice, kMaxVoices> voices_{};
+  size_t count_ = 0;  // voices_[0, count_) play
   int nextId_ = 0;
   bool paused_ = false;
 };
