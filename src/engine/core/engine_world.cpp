@@ -248,6 +248,31 @@ GameObject* EngineWorld::Reuse(Pool& pool, GameObject* parent, int scene) {
   return obj;
 }
 
+void EngineWorld::PrepareCopies(const Template* tmpl, size_t copies) {
+  Pool* pool = tmpl && !booting_ ? PoolFor(tmpl) : nullptr;
+  if (!pool) return;
+  pool->spare.reserve(kPoolSpare);
+  pool->nodes.reserve(kPoolSpare);
+  delayed_.reserve(delayed_.size() + copies);  // such copies tend to go on a timer
+  // Each waits as a destroyed copy does: built, not in the world, handed out by Reuse.
+  std::map<uint64_t, GameObject*> entries;
+  while (pool->spare.size() < std::min(copies, kPoolSpare)) {
+    DetachedTree tree;
+    try {
+      tree = ObjectBuilder::BuildTemplate(content_, tmpl);
+    } catch (const ContentError&) {
+      return;  // the build in play meets it too and says so
+    }
+    std::unique_ptr<GameObject> copy = std::move(tree.objects_.front());
+    copy->world_ = this;
+    copy->pool_ = pool;
+    copy->name = tmpl->name + "(Clone)";  // the name it is handed out with
+    entries.emplace(0, nullptr);
+    pool->spare.push_back(std::move(copy));
+    pool->nodes.push_back(entries.extract(0));
+  }
+}
+
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
   int scene = parent ? parent->scene_ : scenes_.back().handle;
   Pool* pool = booting_ ? nullptr : PoolFor(tmpl);

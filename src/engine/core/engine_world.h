@@ -33,6 +33,7 @@ class EngineWorld : public World {
   GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
                           GameObject* parent = nullptr) override;
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) override;
+  void PrepareCopies(const Template* tmpl, size_t copies) override;
   GameObject* Find(const std::string& name) const override;
   GameObject* FindWithTag(const std::string& tag) const override;
   void DontDestroyOnLoad(GameObject* obj) override;
