@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <string>
 
 #include "app/autoplay.h"
 #include "app/game_components.h"
@@ -13,18 +15,48 @@
 #include "engine/core/engine.h"
 #include "playing_engine.h"
 #include "services/start_up.h"
+#include "story/demo_script.h"
 
-// Every allocation of the process is counted, so a benchmark can report a frame's.
-// These replace the global operators, which GCC cannot see when it pairs new and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+// Every heap allocation of the process is counted, the C libraries' (FreeType, HarfBuzz,
+// SDL) as well as ours: malloc and its kin are replaced here and hand over to glibc's own.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+static std::atomic<long long> gAllocations{0};
+extern "C" {
+void* malloc(size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t align, size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(size_t align, size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = __libc_memalign(align, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
 
 namespace {
 
@@ -33,6 +65,11 @@ using orv::Engine;
 orv::BattleMain* Battle(Engine& e) {
   orv::GameObject* o = e.world().Find("BattleMain");
   return o ? o->GetComponent<orv::BattleMain>() : nullptr;
+}
+
+orv::DemoScript* Story(Engine& e) {
+  orv::GameObject* o = e.world().IsSceneLoaded("DemoMain") ? e.world().Find("Controller") : nullptr;
+  return o ? o->GetComponent<orv::DemoScript>() : nullptr;
 }
 
 // Runs frames until `ready` holds (or gives up after a long while).
@@ -55,26 +92,83 @@ bool Rushing(Engine& e) {
 }
 bool Typing(Engine& e) { return e.world().IsSceneLoaded("DemoMain") && e.world().frame() % 7 == 0; }
 
+// Set when a steady frame allocated, so the process ends with a failure (bench/run.sh
+// reports it) besides the benchmark's own line.
+bool gSteadyFrameAllocated = false;
+
+// The heap allocations of the timed frames, steady ones apart from the rare frames that
+// load a scene (and the frame after, where the new scene's objects start) or turn a story
+// page: those read their files and build their objects and are reported on their own.
+// A steady frame that allocates fails the benchmark.
+class FrameAllocations {
+ public:
+  explicit FrameAllocations(Engine& e) { Watch(e); }
+  // Scene loads are seen through the world's hook, kept by a new engine too.
+  void Watch(Engine& e) {
+    auto& w = e.world();
+    auto previous = w.onSceneLoaded;
+    w.onSceneLoaded = [this, previous, &w](const std::string& scene) {
+      if (previous) previous(scene);
+      loadFrame_ = w.frame();
+    };
+  }
+  // Frames one frame of `e`, counting what it allocates.
+  void Frame(Engine& e, benchmark::State& state, bool timed) {
+    const orv::DemoScript* story = Story(e);
+    const bool pageWaiting = story && story->ScriptStatus == orv::DemoScript::kPageEnd;
+    const int64_t frame = e.world().frame() + 1;
+    const long long before = gAllocations.load();
+    if (timed) state.ResumeTiming();
+    e.Frame();
+    if (timed) state.PauseTiming();
+    const long long n = gAllocations.load() - before;
+    const bool pageTurned = pageWaiting && story == Story(e) && story->ScriptStatus != orv::DemoScript::kPageEnd;
+    if (loadFrame_ == frame - 1 || loadFrame_ == frame || pageTurned) {
+      ++otherFrames_;
+      otherAllocations_ += n;
+    } else {
+      ++steadyFrames_;
+      steadyAllocations_ += n;
+      if (n > worst_) {
+        worst_ = n;
+        worstFrame_ = frame;
+      }
+    }
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["allocs/frame"] = steadyFrames_ ? double(steadyAllocations_) / double(steadyFrames_) : 0;
+    state.counters["loading frames"] = double(otherFrames_);
+    state.counters["allocs/loading frame"] = otherFrames_ ? double(otherAllocations_) / double(otherFrames_) : 0;
+    if (steadyAllocations_ > 0) {
+      gSteadyFrameAllocated = true;
+      state.SetLabel("FAILED: steady frames allocate (" + std::to_string(worst_) + " times in frame " +
+                     std::to_string(worstFrame_) + ")");
+    }
+  }
+
+ private:
+  int64_t loadFrame_ = -1;  // the last frame that loaded a scene
+  long long steadyFrames_ = 0, steadyAllocations_ = 0, otherFrames_ = 0, otherAllocations_ = 0;
+  long long worst_ = 0;
+  int64_t worstFrame_ = 0;
+};
+
 // Times frames that land in the wanted moment; the bot moves the game on between them.
 template <class F>
-void FramesIn(benchmark::State& state, bool rendered, F moment) {
+void FramesIn(benchmark::State& state, bool rendered, F moment, bool checkAllocations) {
   auto e = orv::bench::PlayingEngine(1920, 1080, rendered);
-  long long allocations = 0, frames = 0;
+  FrameAllocations allocations(*e);
   for (auto _ : state) {
     state.PauseTiming();
     if (!moment(*e) && !RunUntil(*e, [&] { return moment(*e); })) {
       e = orv::bench::PlayingEngine(1920, 1080, rendered);
+      allocations.Watch(*e);
       RunUntil(*e, [&] { return moment(*e); });
     }
-    long long before = gAllocations.load();
-    state.ResumeTiming();
-    e->Frame();
-    state.PauseTiming();
-    allocations += gAllocations.load() - before;
-    ++frames;
+    allocations.Frame(*e, state, true);
     state.ResumeTiming();
   }
-  state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
+  if (checkAllocations) allocations.Report(state);
 }
 
 // A battle left alone (no finger): what the battle's own machinery allocates.
@@ -95,22 +189,18 @@ void BM_BattleFrameUntouched(benchmark::State& state) {
   e->Boot();
   e->world().LoadScene("GameMainS1");
   for (int i = 0; i < 120; ++i) e->Frame();
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    long long before = gAllocations.load();
-    e->Frame();
-    allocations += gAllocations.load() - before;
-    ++frames;
-  }
-  state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
+  FrameAllocations allocations(*e);
+  for (auto _ : state) allocations.Frame(*e, state, false);
+  allocations.Report(state);
 }
 BENCHMARK(BM_BattleFrameUntouched)->Unit(benchmark::kMicrosecond);
 
-void BM_BattleFrameDuringSwipe(benchmark::State& s) { FramesIn(s, false, Swiping); }
-void BM_BattleFrameDuringRush(benchmark::State& s) { FramesIn(s, false, Rushing); }
-void BM_StoryTypingFrame(benchmark::State& s) { FramesIn(s, false, Typing); }
-void BM_RenderedBattleFrame1080p(benchmark::State& s) { FramesIn(s, true, Swiping); }
-void BM_RenderedRushFrame1080p(benchmark::State& s) { FramesIn(s, true, Rushing); }
+void BM_BattleFrameDuringSwipe(benchmark::State& s) { FramesIn(s, false, Swiping, true); }
+void BM_BattleFrameDuringRush(benchmark::State& s) { FramesIn(s, false, Rushing, true); }
+void BM_StoryTypingFrame(benchmark::State& s) { FramesIn(s, false, Typing, true); }
+// Drawn frames also allocate on the compositor's and SDL's side; only their times count.
+void BM_RenderedBattleFrame1080p(benchmark::State& s) { FramesIn(s, true, Swiping, false); }
+void BM_RenderedRushFrame1080p(benchmark::State& s) { FramesIn(s, true, Rushing, false); }
 
 BENCHMARK(BM_BattleFrameDuringSwipe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrameDuringRush)->Unit(benchmark::kMicrosecond);
@@ -119,3 +209,7 @@ BENCHMARK(BM_RenderedBattleFrame1080p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderedRushFrame1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace orv::bench {
+bool SteadyFrameAllocated() { return gSteadyFrameAllocated; }
+}  // namespace orv::bench

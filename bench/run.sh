@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target orvelle orvelle_bench
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
-./build/release/bench/orvelle_bench --benchmark_min_time=0.5 "$@"
+# A steady frame that allocates fails the benchmarks: the rest still runs, and the
+# script ends with the failure.
+bench_status=0
+./build/release/bench/orvelle_bench --benchmark_min_time=0.5 "$@" || bench_status=$?
 # Process start to the first presented frame (and exit), median of 11 runs.
 time_runs() {
   local label=$1; shift
@@ -118,3 +121,7 @@ env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./bui
 t1=$(date +%s%N)
 rss=$(tail -n 1 /tmp/orvelle-bench-trace.jsonl | sed -E 's/.*"peakRssKb":([0-9]+).*/\1/')
 echo "whole autoplay run, rendered at 1280x720 (software, paced at 60 fps): $(( (t1 - t0) / 1000000 )) ms; peak RSS ${rss} kB"
+if [ "$bench_status" -ne 0 ]; then
+  echo "FAILED: orvelle_bench exited with $bench_status (a steady frame allocated)"
+  exit "$bench_status"
+fi

@@ -121,7 +121,8 @@ void BattleBot::Plan(World& world, BattleMain& bm) {
           Vec3 centre = bm.Lsc ? bm.Lsc->CaputurePosition : Vec3{-400, 0, 0};
           Vec3 from{centre.x + kFinishingStep / 2, centre.y, 0};
           Vec3 to{centre.x - kFinishingStep / 2, centre.y, 0};
-          world.Log("autoplay: finishing blow");
+          static const std::string kFinishing = "autoplay: finishing blow";  // made once, not per blow
+          world.Log(kFinishing);
           plan_ = {{false, from}, {true, from}, {true, to}, {false, to}};
           return;
         }

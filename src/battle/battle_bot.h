@@ -3,8 +3,10 @@
 // pointer a finger uses: in the heroine's turns it swipes across the hit and critical
 // segments, grabs a dizzy opponent, rushes and lands the finishing blow; in the
 // opponent's turns it guards inside the window and counters; at the end it taps to leave.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/input_driver.h"
 #include "platform/math.h"
@@ -33,7 +35,36 @@ class BattleBot {
   // The world distance that makes a step of `normalised` display-width units.
   static float StepFor(World& world, float normalised);
 
-  std::deque<Step> plan_;
+  // The steps still to play, in order: a queue over one buffer that is reused, so a new
+  // plan every few frames (the rush makes one per slap) allocates nothing.
+  class StepQueue {
+   public:
+    bool empty() const { return next_ >= steps_.size(); }
+    const Step& front() const { return steps_[next_]; }
+    Step& back() { return steps_.back(); }
+    void pop_front() {
+      if (++next_ >= steps_.size()) clear();
+    }
+    void push_back(const Step& s) { steps_.push_back(s); }
+    void clear() {
+      steps_.clear();
+      next_ = 0;
+    }
+    void assign(size_t n, const Step& s) {
+      steps_.assign(n, s);
+      next_ = 0;
+    }
+    StepQueue& operator=(std::initializer_list<Step> steps) {
+      steps_.assign(steps);
+      next_ = 0;
+      return *this;
+    }
+
+   private:
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+  };
+  StepQueue plan_;
   Vec3 last_;
   uint64_t battle_ = 0;
   int rushSide_ = 0;

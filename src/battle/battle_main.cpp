@@ -77,6 +77,8 @@ void BattleMain::Awake() {
   TrailPos.fill({});
   EnemyFace.fill(nullptr);
   if (!CheckReferences()) return;
+  // A swipe leaves a trail piece a frame: the pieces are made now, as the stage loads.
+  world().PrepareCopies(TrailNew, kTrailCopies);
   GameObject* parent = gameObject().transform.parent();
 
   StageStatus = STAGE_STATUS::INIT_STAGE;
@@ -339,6 +341,7 @@ void BattleMain::TraceIfChanged() {
       now.score == traced_.score)
     return;
   traced_ = now;
+  if (!world().Tracing()) return;
   world().Trace("battle", {{"StageStatus", now.status},
                            {"PlayerHitPoint", now.playerHp},
                            {"EnemyHitPoint", now.enemyHp},

@@ -110,6 +110,9 @@ class BattleMain : public Component {
  public:
   static constexpr int kTrailSlots = 50;
   static constexpr int kTrailPoints = swipe::kTrailPoints;
+  // Trail pieces made ahead as the stage loads: more than a swipe or a rush has on
+  // screen at once.
+  static constexpr size_t kTrailCopies = 32;
 
   // ---- editor references -------------------------------------------------------------
   GameObject* AudioControl = nullptr;          // carries the scene's AudioControllor

@@ -16,8 +16,9 @@ Animator* AnimatorOf(GameObject* obj) { return obj ? obj->GetComponent<Animator>
 
 bool PlayedThrough(const Animator* a) { return a && a->GetCurrentAnimatorStateInfo(0).normalizedTime > 1.0f; }
 
-void Write(Text* label, const std::string& s) {
-  if (label) label->text = s;
+// Into the label's own buffer: a literal makes no string on the way.
+void Write(Text* label, std::string_view s) {
+  if (label) label->text.assign(s);
 }
 
 std::string Truncated(float n) { return std::to_string(static_cast<long long>(std::trunc(n))); }
@@ -108,14 +109,14 @@ void UI_Contollor::SetGuideMessage(GUID_MESSAGE st) {
   }
 }
 
-void UI_Contollor::SetTextP(const std::string& s) { Write(P_Anime, s); }
-void UI_Contollor::SetTextE(const std::string& s) { Write(E_Anime, s); }
+void UI_Contollor::SetTextP(std::string_view s) { Write(P_Anime, s); }
+void UI_Contollor::SetTextE(std::string_view s) { Write(E_Anime, s); }
 void UI_Contollor::SetTextPowP(float n) { Write(P_Pow, Truncated(n)); }
 void UI_Contollor::SetTextPowE(float n) { Write(E_Pow, Truncated(n)); }
 void UI_Contollor::SetTextHpP(float n) { Write(P_HP, Truncated(n)); }
 void UI_Contollor::SetTextHpE(float n) { Write(E_HP, Truncated(n)); }
-void UI_Contollor::SetTextAttackP(const std::string& s) { Write(P_str, s); }
-void UI_Contollor::SetTextAttackE(const std::string& s) { Write(E_str, s); }
+void UI_Contollor::SetTextAttackP(std::string_view s) { Write(P_str, s); }
+void UI_Contollor::SetTextAttackE(std::string_view s) { Write(E_str, s); }
 
 void UI_Contollor::SetMesStart() {
   SetMesSpeed(1);

@@ -4,6 +4,7 @@
 // capture button. Every call the battle makes on the HUD goes through here.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/animator.h"
 #include "platform/fields.h"
@@ -61,14 +62,14 @@ class UI_Contollor : public Component {
   bool GetStatus() const;  // true exactly in END: every console has slid in
   void SetGuideMessage(GUID_MESSAGE st);
 
-  void SetTextP(const std::string& s);
-  void SetTextE(const std::string& s);
+  void SetTextP(std::string_view s);
+  void SetTextE(std::string_view s);
   void SetTextPowP(float n);  // shown truncated toward zero
   void SetTextPowE(float n);
   void SetTextHpP(float n);
   void SetTextHpE(float n);
-  void SetTextAttackP(const std::string& s);
-  void SetTextAttackE(const std::string& s);
+  void SetTextAttackP(std::string_view s);
+  void SetTextAttackE(std::string_view s);
 
   // Each sets the banner's speed to 1 first; Win and Lose also send off a turn
   // announcement still up.

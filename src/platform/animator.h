@@ -38,6 +38,9 @@ class Animator : public Component {
   // Engine side: advance by dt seconds times the speeds, fire the events passed, pose.
   void Advance(float dt);
   void Awake() override;
+  // Makes room for binding the longest clip of the controller (done as content loads, so
+  // an animator that first wakes in play allocates nothing).
+  void ReserveTracks();
 
  private:
   void Enter(const AnimatorState* state, float normalizedTime);

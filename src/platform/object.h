@@ -91,9 +91,15 @@ class GameObject {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  // The same into `out` (emptied first), reusing its room.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    return out;
   }
   // Depth first, this object first; inactive children included, as the editor does.
   template <class T>

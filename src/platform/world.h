@@ -48,6 +48,10 @@ class World {
   virtual GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
                                   GameObject* parent = nullptr) = 0;
   virtual GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) = 0;
+  // Makes up to `copies` copies of `tmpl` ahead, while a scene loads, for a template
+  // copied again and again in play (a swipe's trail pieces): the first copies made in
+  // play then build nothing. Templates that cannot be kept this way are left alone.
+  virtual void PrepareCopies(const Template* tmpl, size_t copies) = 0;
   // The first active object with this name in any loaded scene.
   virtual GameObject* Find(const std::string& name) const = 0;
   // The first active object with this tag in any loaded scene.
@@ -85,6 +89,8 @@ class World {
   virtual void LogError(const std::string& line) = 0;
   // A trace event: `fields` is a JSON object; "frame" and "event" are added.
   virtual void Trace(const std::string& event, nlohmann::json fields) = 0;
+  // Whether trace events go anywhere: an event built every frame is skipped when not.
+  virtual bool Tracing() const = 0;
 };
 
 }  // namespace orv

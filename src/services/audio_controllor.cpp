@@ -7,12 +7,12 @@
 namespace orv {
 
 void AudioControllor::Start() {
-  AudioS = gameObject().GetComponents<AudioSource>();
+  gameObject().GetComponents(AudioS);
   SeChannel = 1;
 }
 
 void AudioControllor::SetBGM(int n, bool lp) {
-  AudioS = gameObject().GetComponents<AudioSource>();
+  gameObject().GetComponents(AudioS);
   if (AudioS.empty() || n < 0 || n >= int(BGM_Clip.size())) {
     world().LogError("SetBGM: no music " + std::to_string(n) + " on " + gameObject().name);
     return;

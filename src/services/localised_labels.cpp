@@ -23,20 +23,20 @@ bool SystemText(const std::string& key, int language, std::string& out) {
 }
 }  // namespace
 
+// The table's texts never change: it is built once, not again for every label that
+// starts (which would make a frame that shows a banner build the whole table).
 void StringSet::Start() {
   Pvc = GlobalState();
   tm = GetComponent<RichText>();
-  ScriptDataSystemCV::Init();
-  std::string body;
-  if (Pvc && tm && SystemText(ID_Name, Pvc->AppLanguage, body)) tm->text = body;
+  if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
+  if (Pvc && tm) SystemText(ID_Name, Pvc->AppLanguage, tm->text);
 }
 
 void StringSetText::Start() {
   Pvc = GlobalState();
   tm = GetComponent<Text>();
-  ScriptDataSystemCV::Init();
-  std::string body;
-  if (Pvc && tm && SystemText(ID_Name, Pvc->AppLanguage, body)) tm->text = body;
+  if (!ScriptDataSystemCV::ScData[0]) ScriptDataSystemCV::Init();
+  if (Pvc && tm) SystemText(ID_Name, Pvc->AppLanguage, tm->text);
 }
 
 void AutoFontSetting::Start() {

@@ -140,6 +140,7 @@ class DemoScript : public Component {
   void WrapCheck();
   bool AppendPage(const char* bytes, int n);
   void ClearPage();
+  void MeasureAhead();
   const std::string& Body() const;
 
   // Scene flow steps.
@@ -164,6 +165,8 @@ class DemoScript : public Component {
   // The last @AN passed over during a fast-forward.
   std::string pendingState_;
   int autoWraps_ = 0;
+  // While the page's typing is run ahead to measure its lines (MeasureAhead).
+  bool measuringAhead_ = false;
   // A press is never lost: one that lands while the scene fades in, or on a frame that
   // types or fast-forwards (which read no pointer), is kept and taken by the next frame
   // that reads one. The event system keeps the press's selection until the next press,

@@ -16,12 +16,6 @@ namespace {
 
 const std::string kNoBody;
 
-// The width inside "<line-indent=W>": plain decimal text, which the rich text reads.
-std::string WidthText(float w) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2f", double(w));
-  return buf;
-}
 
 }  // namespace
 
@@ -61,6 +55,7 @@ void DemoScript::BeginScript(const std::string& firstId) {
   ScriptStatus = kTyping;
   ScriptChenge = 0;
   TextWidthSize = TextBase ? TextBase->rectWidth() : 0;
+  MeasureAhead();
 }
 
 // ---- buffers ---------------------------------------------------------------------------
@@ -74,8 +69,11 @@ bool DemoScript::AppendPage(const char* bytes, int n) {
 }
 
 void DemoScript::IndentAdd() {
-  std::string tag = "<line-indent=" + WidthText(IndentPer) + ">";
-  AppendPage(tag.data(), int(tag.size()));
+  // The width as plain decimal text, which the rich text reads; built in place, as it is
+  // while typing.
+  char tag[64];
+  const int n = std::snprintf(tag, sizeof tag, "<line-indent=%.2f>", double(IndentPer));
+  if (n > 0 && n < int(sizeof tag)) AppendPage(tag, n);
 }
 
 void DemoScript::IndentRevAdd() {
@@ -128,7 +126,7 @@ void DemoScript::ShowLine() {
 }
 
 void DemoScript::ShowPage() {
-  if (TextBase) TextBase->text.assign(reinterpret_cast<const char*>(DstData.data()), size_t(DstCount));
+  if (TextBase && !measuringAhead_) TextBase->text.assign(reinterpret_cast<const char*>(DstData.data()), size_t(DstCount));
 }
 
 void DemoScript::WrapCheck() {
@@ -188,7 +186,7 @@ void DemoScript::EndStory() {
 }
 
 void DemoScript::CommandError() {
-  world().LogError("CommandError!");
+  if (!measuringAhead_) world().LogError("CommandError!");
   ScriptOn = false;
 }
 
@@ -246,7 +244,7 @@ bool DemoScript::RunCommand(const std::string& body, bool fastForward) {
         if (!closed) break;
         const std::string state = "Scene" + std::to_string(n);
         if (fastForward) pendingState_ = state;
-        else if (ani) ani->Play(state, 0, 0);
+        else if (ani && !measuringAhead_) ani->Play(state, 0, 0);
         return true;
       }
       if (c2 == 'S') {
@@ -380,6 +378,62 @@ void DemoScript::PageEndStep() {
   ClearPage();
   ScriptStatus = kTyping;
   SkipCheck();
+  if (ScriptStatus == kTyping) MeasureAhead();
+}
+
+// The typing of the page, run ahead with nothing shown, nothing played and the machine
+// put back as it was: every line the width check will measure is measured now, as the
+// page turns, so the frames that type it find each width already known and a typed
+// character costs no font work. A tap that fast-forwards checks the same lines.
+void DemoScript::MeasureAhead() {
+  if (!TextBase2 || !ScriptOn) return;
+  struct Saved {
+    std::array<uint8_t, kPageBytes> page;
+    std::array<uint8_t, kLineBytes> line;
+    std::array<uint8_t, kIdBytes> id;
+    int pageCount, lineCount, idCount, no, count, wait, waitCount, status, chenge, endStatus, indentFlg, indentRFlg;
+    int waitFrames, autoWraps;
+    bool on, loop, waitCommand, pageTurn, keptTap;
+    float indentPer;
+    std::string scriptId, lineText, measured;
+  };
+  const Saved saved{DstData,    DstData2,   StDummy,     DstCount,  DstCount2,    Stc,       ScriptNo,
+                    ScriptCount, ScriptWait, WaitCount,   ScriptStatus, ScriptChenge, DemoEndStatus, IndentFlg,
+                    IndentRFlg, waitFrames_, autoWraps_, ScriptOn,   ScriptLoop,   waitCommand_, pageTurn_,
+                    keptTap_,   IndentPer,  ScriptID,    DstTextWk2, TextBase2->text};
+  measuringAhead_ = true;
+  // Each step types one character at most; a page holds kPageBytes.
+  for (int step = 0; step <= kPageBytes && ScriptOn && ScriptStatus != kPageEnd; ++step) {
+    ScriptStatus = kTyping;
+    TypingStep();
+  }
+  measuringAhead_ = false;
+  DstData = saved.page;
+  DstData2 = saved.line;
+  StDummy = saved.id;
+  DstCount = saved.pageCount;
+  DstCount2 = saved.lineCount;
+  Stc = saved.idCount;
+  ScriptNo = saved.no;
+  ScriptCount = saved.count;
+  ScriptWait = saved.wait;
+  WaitCount = saved.waitCount;
+  ScriptStatus = saved.status;
+  ScriptChenge = saved.chenge;
+  DemoEndStatus = saved.endStatus;
+  IndentFlg = saved.indentFlg;
+  IndentRFlg = saved.indentRFlg;
+  waitFrames_ = saved.waitFrames;
+  autoWraps_ = saved.autoWraps;
+  ScriptOn = saved.on;
+  ScriptLoop = saved.loop;
+  waitCommand_ = saved.waitCommand;
+  pageTurn_ = saved.pageTurn;
+  keptTap_ = saved.keptTap;
+  IndentPer = saved.indentPer;
+  ScriptID = saved.scriptId;
+  DstTextWk2 = saved.lineText;
+  TextBase2->text = saved.measured;
 }
 
 void DemoScript::FastForwardStep() {

@@ -64,6 +64,33 @@ TEST(BackendNullAudio, StaleIdNeverStopsANewerVoice) {
   EXPECT_FALSE(audio->IsPlaying(first));
 }
 
+// With every voice taken a new sound is refused, as on the mixer; a voice that ends or is
+// stopped gives its place to the next sound.
+TEST(BackendNullAudio, EndedAndStoppedVoicesMakeRoom) {
+  auto audio = MakeNullAudioBackend();
+  AudioClip shortClip = ClipOf(0.5f), longClip = ClipOf(2);
+  std::vector<int> voices;
+  for (int id = audio->Play(&shortClip, false, 1); id >= 0 && voices.size() < 1000;
+       id = audio->Play(&shortClip, false, 1))
+    voices.push_back(id);
+  ASSERT_FALSE(voices.empty());
+  ASSERT_LT(voices.size(), 1000u) << "no voice limit";
+  audio->Advance(1);  // every voice has ended
+  std::vector<int> again;
+  for (size_t i = 0; i < voices.size(); ++i) again.push_back(audio->Play(&longClip, false, 1));
+  for (int id : again) EXPECT_GE(id, 0);
+  EXPECT_EQ(audio->Play(&longClip, false, 1), -1);
+  audio->Stop(again[3]);
+  int next = audio->Play(&longClip, false, 1);
+  ASSERT_GE(next, 0);
+  EXPECT_TRUE(audio->IsPlaying(next));
+  for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(audio->IsPlaying(again[i]), i != 3) << i;
+  audio->Advance(1.5f);
+  EXPECT_TRUE(audio->IsPlaying(next));
+  audio->Advance(1);
+  EXPECT_FALSE(audio->IsPlaying(next));
+}
+
 std::unique_ptr<AudioBackend> OpenMixer(std::string& error) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // SDL's dummy driver unless another is named
   return MakeMixerAudioBackend(error);

@@ -117,6 +117,50 @@ TEST_F(LeanFrameTest, ACopyGivenMoreComponentsIsNotHandedOutAgain) {
   EXPECT_EQ(second->GetComponent<Extra>(), nullptr);
 }
 
+// Copies made ahead, as a stage loads, are handed out as if each had been built then:
+// same ids, order, fields and lifecycle as without them.
+TEST_F(LeanFrameTest, CopiesMadeAheadAreHandedOutAsNewOnes) {
+  struct Made {
+    uint64_t id;
+    std::string name;
+    int hits;
+    int points;
+  };
+  auto play = [&](size_t ahead) {
+    test::TestEngine eng(content.root());
+    eng.Boot("S");
+    eng.Step();
+    World& w = eng.world();
+    const Template* tmpl = w.FindTemplate("Piece");
+    w.PrepareCopies(tmpl, ahead);
+    gSeen.clear();
+    std::vector<Made> made;
+    for (int i = 0; i < 3; ++i) {
+      GameObject* o = w.Instantiate(tmpl, w.Find("root"));
+      EXPECT_NE(o, nullptr);
+      if (!o) break;
+      made.push_back({o->id(), o->name, o->GetComponent<Piece>()->hits,
+                      o->GetComponent<LineRenderer>()->positionCount()});
+      eng.Step();
+    }
+    return std::make_pair(made, gSeen);
+  };
+  const auto [built, builtSeen] = play(0);
+  ASSERT_EQ(built.size(), 3u);
+  EXPECT_EQ(built[0].name, "Piece(Clone)");
+  for (size_t ahead : {size_t(1), size_t(2), size_t(8)}) {
+    const auto [made, seen] = play(ahead);
+    ASSERT_EQ(made.size(), built.size()) << ahead;
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i].id, built[i].id) << ahead << " " << i;
+      EXPECT_EQ(made[i].name, built[i].name) << ahead << " " << i;
+      EXPECT_EQ(made[i].hits, 3) << ahead << " " << i;
+      EXPECT_EQ(made[i].points, 1) << ahead << " " << i;
+    }
+    EXPECT_EQ(seen, builtSeen) << ahead;
+  }
+}
+
 TEST_F(LeanFrameTest, AnAnimatorFollowsItsTargetsAsTheTreeChanges) {
   content.Write("anim/slide.json", R"({"states": [
       {"name": "Go", "clip": {"length": 1.0, "loop": true,

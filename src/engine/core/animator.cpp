@@ -204,16 +204,21 @@ void Animator::CheckTransitions() {
     Enter(controller->Find(current_->next), 0);
 }
 
+void Animator::ReserveTracks() {
+  size_t most = 0;
+  if (controller)
+    for (const auto& s : controller->states)
+      if (s.clip) most = std::max(most, s.clip->tracks.size());
+  bound_.reserve(most);
+}
+
 void Animator::Bind(const AnimationClip* clip) {
   bound_.clear();
   // Room for the longest clip of the controller at once, so no state change in play
   // allocates.
   if (bound_.capacity() < clip->tracks.size()) {
-    size_t most = clip->tracks.size();
-    if (controller)
-      for (const auto& s : controller->states)
-        if (s.clip) most = std::max(most, s.clip->tracks.size());
-    bound_.reserve(most);
+    ReserveTracks();
+    bound_.reserve(clip->tracks.size());
   }
   for (const auto& track : clip->tracks) {
     BoundTrack b;

@@ -144,7 +144,7 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options, Backends& b
   e->world_->SetScreen(std::move(screen));
   e->world_->rules().Seed(options.seed);
   e->world_->looks().Seed(options.seed * 7919u + 17u);
-  e->world_->traceSink = [raw](const nlohmann::json& line) { raw->WriteTrace(line); };
+  if (!options.traceFile.empty()) e->world_->traceSink = [raw](const nlohmann::json& line) { raw->WriteTrace(line); };
   // A player's terminal is not a debug console: diagnostics stay in the trace unless
   // asked for; a line that reports a failure is always shown.
   e->world_->logSink = [verbose = options.verbose](const std::string& line, bool failure) {

@@ -102,8 +102,14 @@ void EngineWorld::AwakeTree(GameObject* root) {
     c->Awake();
     c->OnEnable();
   }
-  std::vector<GameObject*> kids = root->transform.children();
-  for (GameObject* k : kids) AwakeTree(k);
+  // The children as they are now, kept on one stack shared by the recursion (indices,
+  // not pointers: a deeper level may grow it), so waking a tree allocates nothing.
+  const size_t first = awakeKids_.size();
+  const auto& kids = root->transform.children();
+  awakeKids_.insert(awakeKids_.end(), kids.begin(), kids.end());
+  const size_t end = awakeKids_.size();
+  for (size_t i = first; i < end; ++i) AwakeTree(awakeKids_[i]);
+  awakeKids_.resize(first);
 }
 
 void EngineWorld::OnActivated(GameObject* obj) { AwakeTree(obj); }
@@ -125,7 +131,11 @@ std::vector<GameObject*> EngineWorld::Adopt(DetachedTree tree, GameObject* paren
     byId_[raw->id_] = raw;
     objects_.push_back(std::move(owned));
   }
-  for (Component* c : tree.components_) c->creation_ = nextCreation_++;
+  for (Component* c : tree.components_) {
+    c->creation_ = nextCreation_++;
+    // Room for its tracks now, as the scene loads, not when it first wakes in play.
+    if (KindOf(c, c->kind_) == kAnimator) static_cast<Animator*>(c)->ReserveTracks();
+  }
   if (parent)
     for (GameObject* root : tree.roots_) root->transform.SetParent(parent);
   MarkChanged();
@@ -238,6 +248,31 @@ GameObject* EngineWorld::Reuse(Pool& pool, GameObject* parent, int scene) {
   if (parent) obj->transform.SetParent(parent);
   MarkChanged();
   return obj;
+}
+
+void EngineWorld::PrepareCopies(const Template* tmpl, size_t copies) {
+  Pool* pool = tmpl && !booting_ ? PoolFor(tmpl) : nullptr;
+  if (!pool) return;
+  pool->spare.reserve(kPoolSpare);
+  pool->nodes.reserve(kPoolSpare);
+  delayed_.reserve(delayed_.size() + copies);  // such copies tend to go on a timer
+  // Each waits as a destroyed copy does: built, not in the world, handed out by Reuse.
+  std::map<uint64_t, GameObject*> entries;
+  while (pool->spare.size() < std::min(copies, kPoolSpare)) {
+    DetachedTree tree;
+    try {
+      tree = ObjectBuilder::BuildTemplate(content_, tmpl);
+    } catch (const ContentError&) {
+      return;  // the build in play meets it too and says so
+    }
+    std::unique_ptr<GameObject> copy = std::move(tree.objects_.front());
+    copy->world_ = this;
+    copy->pool_ = pool;
+    copy->name = tmpl->name + "(Clone)";  // the name it is handed out with
+    entries.emplace(0, nullptr);
+    pool->spare.push_back(std::move(copy));
+    pool->nodes.push_back(entries.extract(0));
+  }
 }
 
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
@@ -721,7 +756,9 @@ EventSystem* EngineWorld::eventSystem() const {
 
 void EngineWorld::HandlePointerPress(Vec2 point) {
   Camera* cam = mainCamera();
-  std::vector<GameObject*> objs = OrderedObjects();  // a copy: a dropdown's handler may create objects
+  // A copy (a dropdown's handler may create objects), into a kept buffer.
+  std::vector<GameObject*>& objs = pressObjects_;
+  objs = OrderedObjects();
   GameObject* hit = nullptr;
   // An open dropdown list sits above everything and takes the press.
   for (GameObject* o : objs) {
@@ -739,7 +776,8 @@ void EngineWorld::HandlePointerPress(Vec2 point) {
     int bestOrder = -(1 << 30);
     for (GameObject* o : objs) {
       if (o->destroyed_ || !o->activeInHierarchy()) continue;
-      for (Selectable* s : o->GetComponents<Selectable>()) {
+      o->GetComponents(pressSelectables_);
+      for (Selectable* s : pressSelectables_) {
         if (!s->enabled || !s->interactable || !s->IsRaycastLocationValid(point, cam)) continue;
         int order = PickOrder(o);
         if (order >= bestOrder) {  // later in the hierarchy draws on top at the same order
@@ -757,12 +795,12 @@ void EngineWorld::HandlePointerPress(Vec2 point) {
 
 void EngineWorld::Log(const std::string& line) {
   if (logSink) logSink(line, false);
-  Trace("log", {{"text", line}});
+  if (Tracing()) Trace("log", {{"text", line}});
 }
 
 void EngineWorld::LogError(const std::string& line) {
   if (logSink) logSink(line, true);
-  Trace("log", {{"text", line}});
+  if (Tracing()) Trace("log", {{"text", line}});
 }
 
 void EngineWorld::Trace(const std::string& event, nlohmann::json fields) {

@@ -33,6 +33,7 @@ class EngineWorld : public World {
   GameObject* Instantiate(const Template* tmpl, Vec3 position, float rotationZ,
                           GameObject* parent = nullptr) override;
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr) override;
+  void PrepareCopies(const Template* tmpl, size_t copies) override;
   GameObject* Find(const std::string& name) const override;
   GameObject* FindWithTag(const std::string& tag) const override;
   void DontDestroyOnLoad(GameObject* obj) override;
@@ -54,6 +55,7 @@ class EngineWorld : public World {
   void Log(const std::string& line) override;
   void LogError(const std::string& line) override;
   void Trace(const std::string& event, nlohmann::json fields) override;
+  bool Tracing() const override { return bool(traceSink); }
 
   // Frame steps, called by Engine::Frame in this order.
   void BeginFrame(const PointerFrame& pointer, float deltaTime);  // 1. input, UI selection
@@ -233,6 +235,9 @@ class EngineWorld : public World {
   mutable bool listedDirty_ = true;
   // Scratch of Destroy and FlushDestroys, kept so a steady frame allocates nothing.
   std::vector<GameObject*> destroyStack_, destroyBatch_;
+  std::vector<GameObject*> awakeKids_;  // AwakeTree's children still to wake
+  std::vector<GameObject*> pressObjects_;  // HandlePointerPress's buffers
+  std::vector<Selectable*> pressSelectables_;
   std::vector<uint64_t> destroyIds_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   bool woken_ = true;               // a component woke since pending_ was filled

@@ -2,8 +2,8 @@
 // measures what it will draw: shaped and kerned by HarfBuzz, not a sum of advances.
 #include <SDL_ttf.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -73,8 +73,9 @@ class TtfTextMetrics : public TextMetrics {
   }
   void AppendNumber(int n) {
     char digits[16];
-    int len = std::snprintf(digits, sizeof digits, "%d\x1f", n);
-    key_.append(digits, size_t(len));
+    char* end = std::to_chars(digits, digits + sizeof digits - 1, n).ptr;
+    *end++ = '\x1f';
+    key_.append(digits, size_t(end - digits));
   }
 
   LruCache<int> measured_{kMeasuredEntries, kMeasuredBytes};
