@@ -17,6 +17,7 @@
 #include "battle/battle_main.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "engine/raster/band_pool.h"
 #include "engine/raster/compositor.h"
 #include "engine/raster/soft_canvas.h"
 #include "playing_engine.h"
@@ -84,10 +85,8 @@ const Dumped& Swipe() {
   return d;
 }
 
-// Our compositor, as the renderer drives it (one band: the whole frame).
-void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
-  SoftCanvas canvas(px, kW, kH, kW, 0, kH, simd);
-  canvas.Clear(f.list.clear);
+// Every item of the frame into one band.
+void Band(const Dumped& f, SoftCanvas& canvas) {
   for (size_t i = 0; i < f.list.items.size(); ++i) {
     const DrawItem& item = f.list.items[i];
     const SoftImage* img = f.images[i].get();
@@ -103,6 +102,18 @@ void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
     } else {
       canvas.FillQuad(sprite.quad, sprite.color);
     }
+  }
+}
+
+// Our compositor, as the renderer drives it on one core: band after band, and no clear
+// under a backdrop that covers the frame.
+void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
+  static const int bandRows = orv::BandPool(1).BandRows(kH, kW);
+  const bool backdrop = orv::CoversFrame(f.list, f.images.empty() ? nullptr : f.images[0].get(), kW, kH);
+  for (int top = 0; top < kH; top += bandRows) {
+    SoftCanvas canvas(px, kW, kH, kW, top, top + bandRows, simd);
+    if (!backdrop) canvas.Clear(f.list.clear);
+    Band(f, canvas);
   }
 }
 

@@ -156,7 +156,8 @@ TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
 
 // The SSE2 and AVX2 paths must give the plain path's bytes exactly, whatever they blend:
 // every kind of alpha, widths that leave a tail, rows that start off any alignment, tints;
-// and skipping an image's empty margins and stretches must not change a pixel.
+// and neither skipping an image's empty margins and stretches nor cutting the frame into
+// bands may change a pixel.
 // (A path the CPU lacks runs as the best it has, which still has to agree.)
 TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
   uint32_t seed = 12345;
@@ -201,7 +202,8 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
       {"tilted a little", {{0, 1}, {35, 3}, {34, 10}, {-1, 8}}},
   };
   constexpr int W = 37, H = 11, Pitch = 41;
-  auto render = [&](SoftSimd simd, const SoftImage& img, const Shape& shape, Color tint) {
+  // Drawn band by band (`bandRows` at a time, as the compositor draws), or whole (H rows).
+  auto render = [&](SoftSimd simd, const SoftImage& img, const Shape& shape, Color tint, int bandRows = 11) {
     // One pixel in from the allocation: rows start off every 16- and 32-byte boundary.
     std::vector<uint32_t> buffer(size_t(Pitch * H + 1));
     uint32_t frameSeed = 99;
@@ -210,9 +212,11 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
       return float(frameSeed >> 8) / float(1 << 24);
     };
     for (uint32_t& p : buffer) p = PremultipliedArgb({unit(), unit(), unit(), unit()});  // premultiplied too
-    SoftCanvas canvas(buffer.data() + 1, W, H, Pitch, 0, H, simd);
-    canvas.DrawImage(img, shape.q, tint);
-    canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
+    for (int top = 0; top < H; top += bandRows) {
+      SoftCanvas canvas(buffer.data() + 1, W, H, Pitch, top, top + bandRows, simd);
+      canvas.DrawImage(img, shape.q, tint);
+      canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
+    }
     return buffer;
   };
   for (const SoftImage* img : std::initializer_list<const SoftImage*>{&images[0], &images[1], &images[2], &images[3], &images[4], &solid})
@@ -223,6 +227,8 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
         std::vector<uint32_t> plain = render(SoftSimd::Scalar, *img, shape, tint);
         EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint), plain) << "SSE2";
         EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint), plain) << "AVX2";
+        EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint, 1), plain) << "AVX2, a band a row";
+        EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint, 4), plain) << "SSE2, bands of four rows";
         // Skipping the empty margins and stretches the image knows of changes nothing either.
         SoftImage whole = *img;
         whole.runs.clear();

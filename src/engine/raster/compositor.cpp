@@ -175,12 +175,12 @@ void Compositor::RasteriseAll(const DrawList& list) {
   }
 }
 
-bool Compositor::Backdrop(const DrawList& list, int w, int h) const {
-  if (list.items.empty() || !frameImages_[0] || !frameImages_[0]->opaque) return false;
-  const auto* first = std::get_if<SpriteItem>(&list.items[0]);
-  if (!first) return false;
-  const Vec2* q = first->quad;
-  return first->axisAligned && first->color == Color{1, 1, 1, 1} && std::min(q[0].x, q[2].x) <= 0 &&
+bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h) {
+  if (list.items.empty() || !first || !first->opaque) return false;
+  const auto* sprite = std::get_if<SpriteItem>(&list.items[0]);
+  if (!sprite) return false;
+  const Vec2* q = sprite->quad;
+  return sprite->axisAligned && sprite->color == Color{1, 1, 1, 1} && std::min(q[0].x, q[2].x) <= 0 &&
          std::min(q[0].y, q[2].y) <= 0 && std::max(q[0].x, q[2].x) >= float(w) && std::max(q[0].y, q[2].y) >= float(h);
 }
 
@@ -190,8 +190,8 @@ void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int 
   if (w <= 0 || h <= 0) return;
   RasteriseAll(list);
   // A solid backdrop over the whole frame makes clearing it first wasted work.
-  const bool backdrop = Backdrop(list, w, h);
-  const int rows = bands_.BandRows(h);
+  const bool backdrop = CoversFrame(list, frameImages_.empty() ? nullptr : frameImages_[0].get(), w, h);
+  const int rows = bands_.BandRows(h, w);
   const int bands = (h + rows - 1) / rows;
   bands_.Run(bands, [&](int band) {
     SoftCanvas canvas(pixels, w, h, pitch, band * rows, (band + 1) * rows);

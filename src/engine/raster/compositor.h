@@ -39,14 +39,16 @@ class Compositor {
  private:
   // Rasterises before the bands start: the bands only read. Per item, what it draws.
   void RasteriseAll(const DrawList& list);
-  // Whether the first item is an opaque picture over the whole w x h frame.
-  bool Backdrop(const DrawList& list, int w, int h) const;
 
   Rasteriser raster_;
   SoftImageCache sprites_, texts_;
   BandPool bands_;
   std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
 };
+
+// Whether the list's first item, drawn from `first`, is an opaque picture over the whole
+// w x h frame: then clearing the frame first is wasted work.
+bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h);
 
 // A compositor drawing into a w x h frame of its own, for a run without a window.
 std::unique_ptr<FrameDrawer> MakeCompositorDrawer(std::string contentRoot, int w, int h);

@@ -290,6 +290,10 @@ SoftImage SoftImage::FromStraightArgb(const uint32_t* rows, int w, int h, int pi
     }
     img.runs[size_t(y) * 2] = std::min(first, end);
     img.runs[size_t(y) * 2 + 1] = end;
+    if (first < end) {
+      if (img.coverX1 == 0) img.coverX0 = first, img.coverY0 = y;
+      img.coverX0 = std::min(img.coverX0, first), img.coverX1 = std::max(img.coverX1, end), img.coverY1 = y + 1;
+    }
   }
   img.spanRows[size_t(h)] = uint32_t(img.spans.size());
   img.opaque = opaque;
@@ -369,18 +373,21 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   const Tint t(tint);
   // Source column of every destination column: scaling and mirroring in one table.
   const float du = float(image.w) / spanX, dv = float(image.h) / spanY;
+  auto column = [&](int x) { return Index((double(x) + 0.5 - q[0].x) * du, image.w); };
+  // One to one (the usual case: sprites are rasterised at their drawn size): rows copy.
+  // The first and last columns tell; the whole table is made only for a row that needs it.
+  const int n = b.x1 - b.x0, firstColumn = column(b.x0);
+  const bool straight = column(b.x1 - 1) - firstColumn == n - 1 && spanX > 0;
   // Kept per thread, so a frame's bands allocate nothing once warm.
   thread_local std::vector<int> columns;
-  columns.resize(size_t(b.x1 - b.x0));
-  for (int x = b.x0; x < b.x1; ++x)
-    columns[size_t(x - b.x0)] = Index((double(x) + 0.5 - q[0].x) * du, image.w);
-  // One to one (the usual case: sprites are rasterised at their drawn size): rows copy.
-  const bool straight = columns.back() - columns.front() == b.x1 - b.x0 - 1 && spanX > 0;
+  if (!straight) {
+    columns.resize(size_t(n));
+    for (int x = b.x0; x < b.x1; ++x) columns[size_t(x - b.x0)] = column(x);
+  }
   const bool copy = straight && image.opaque && t.identity();
   const bool runs = image.runs.size() == size_t(image.h) * 2;
   const bool spans = image.spanRows.size() == size_t(image.h) + 1 && image.spanRows.back() == image.spans.size();
-  const int* cols = columns.data();
-  const int n = b.x1 - b.x0;
+  const int* cols = straight ? &firstColumn : columns.data();
   const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
   uint32_t gathered[kGather];
   for (int y = b.y0; y < b.y1; ++y) {
@@ -414,6 +421,27 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   }
 }
 
+// A rotated walk crosses a new source row every few pixels, so a picture read cold from
+// memory stalls on nearly every cache line it meets. Reading the part of it this band
+// samples first, row by row in order, lets the processor stream it in.
+void SoftCanvas::WarmSource(const SoftImage& image, double A, double B, double C, double D, double E, double F,
+                            const Bounds& b, double boxX0, double boxY0, double boxX1, double boxY1) {
+  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+  for (double x : {b.x0 + 0.5, b.x1 - 0.5})
+    for (double y : {b.y0 + 0.5, b.y1 - 0.5}) {
+      const double u = A * x + B * y + C, v = D * x + E * y + F;
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+  const int x0 = int(std::max(0.0, std::max(boxX0, u0 - 1))), x1 = int(std::min(double(image.w), std::min(boxX1, u1 + 2)));
+  const int y0 = int(std::max(0.0, std::max(boxY0, v0 - 1))), y1 = int(std::min(double(image.h), std::min(boxY1, v1 + 2)));
+  uint32_t sink = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = image.pixels.data() + size_t(y) * size_t(image.w);
+    for (int x = x0; x < x1; x += 16) sink += row[x];
+  }
+  warmSink_ += sink;
+}
+
 void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color tint) {
   // p = q0 + s * (q1 - q0) + t * (q3 - q0); invert for s and t, in source pixels.
   const double e1x = q[1].x - q[0].x, e1y = q[1].y - q[0].y, e2x = q[3].x - q[0].x, e2y = q[3].y - q[0].y;
@@ -436,15 +464,10 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
   // frame), so those stretches of a row are skipped without changing a pixel.
   double boxX0 = 0, boxY0 = 0, boxX1 = W, boxY1 = H;
   if (image.runs.size() == size_t(image.h) * 2 && w_ < (1 << 14)) {
-    int rx0 = image.w, rx1 = 0, ry0 = image.h, ry1 = 0;
-    for (int r = 0; r < image.h; ++r) {
-      const int first = image.runs[size_t(r) * 2], end = image.runs[size_t(r) * 2 + 1];
-      if (first >= end) continue;
-      rx0 = std::min(rx0, first), rx1 = std::max(rx1, end), ry0 = std::min(ry0, r), ry1 = r + 1;
-    }
-    if (ry1 == 0) return;  // nothing covered
-    boxX0 = rx0 - 1, boxX1 = rx1 + 1, boxY0 = ry0 - 1, boxY1 = ry1 + 1;
+    if (image.coverX0 >= image.coverX1 || image.coverY0 >= image.coverY1) return;  // nothing covered
+    boxX0 = image.coverX0 - 1, boxX1 = image.coverX1 + 1, boxY0 = image.coverY0 - 1, boxY1 = image.coverY1 + 1;
   }
+  if (b.x0 < b.x1 && b.y0 < b.y1) WarmSource(image, A, B, C, D, E, F, b, boxX0, boxY0, boxX1, boxY1);
   for (int y = b.y0; y < b.y1; ++y) {
     const double py = y + 0.5;
     // The centres x + 0.5 where from <= u < to and from <= v < to.
