@@ -184,6 +184,27 @@ bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h) {
          std::min(q[0].y, q[2].y) <= 0 && std::max(q[0].x, q[2].x) >= float(w) && std::max(q[0].y, q[2].y) >= float(h);
 }
 
+// Coordinates that are not finite never skip, whatever the canvas makes of them.
+Compositor::ItemRows Compositor::RowsOf(const DrawItem& item, const SoftImage* img) {
+  float top = HUGE_VALF, bottom = -HUGE_VALF;
+  bool finite = true;
+  auto take = [&](float y) {
+    finite = finite && std::isfinite(y);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  };
+  if (const auto* s = std::get_if<SpriteItem>(&item)) {
+    for (const Vec2& p : s->quad) take(p.y);
+    take(s->quad[1].y + s->quad[3].y - s->quad[0].y);  // the corner a rotated drawing maps to
+  } else if (const auto* t = std::get_if<TrianglesItem>(&item)) {
+    for (const DrawVertex& v : t->vertices) take(v.pos.y);
+  } else if (const auto* text = std::get_if<TextItem>(&item)) {
+    const float y = std::round(text->position.y);
+    take(y), take(y + (img ? float(img->h) : 0.f));
+  }
+  if (!finite) return {-HUGE_VALF, HUGE_VALF};
+  return {top, bottom};
+}
+
 void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH) {
   sprites_.SetMaxBytes(SpriteBudget(outW, outH));
   texts_.SetMaxBytes(TextBudget(outW, outH));
@@ -193,11 +214,14 @@ void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int 
   const bool backdrop = CoversFrame(list, frameImages_.empty() ? nullptr : frameImages_[0].get(), w, h);
   const int rows = bands_.BandRows(h, w);
   const int bands = (h + rows - 1) / rows;
+  itemRows_.resize(list.items.size());
+  for (size_t i = 0; i < list.items.size(); ++i) itemRows_[i] = RowsOf(list.items[i], frameImages_[i].get());
   bands_.Run(bands, [&](int band) {
-    SoftCanvas canvas(pixels, w, h, pitch, band * rows, (band + 1) * rows);
+    const int top = band * rows, bottom = (band + 1) * rows;
+    SoftCanvas canvas(pixels, w, h, pitch, top, bottom);
     if (!backdrop) canvas.Clear(list.clear);
     for (size_t i = 0; i < list.items.size(); ++i)
-      std::visit(BandPainter{canvas, frameImages_[i].get()}, list.items[i]);
+      if (!itemRows_[i].Misses(top, bottom)) std::visit(BandPainter{canvas, frameImages_[i].get()}, list.items[i]);
     if (list.monochrome) canvas.Grey();
   });
   frameImages_.clear();

@@ -44,6 +44,14 @@ class Compositor {
   SoftImageCache sprites_, texts_;
   BandPool bands_;
   std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
+  // The rows an item may touch, with a row or two to spare for the drawing's rounding: a
+  // band outside them skips the item without setting anything up.
+  struct ItemRows {
+    float top, bottom;
+    bool Misses(int bandTop, int bandBottom) const { return bottom + 2 < float(bandTop) || top - 2 > float(bandBottom); }
+  };
+  static ItemRows RowsOf(const DrawItem& item, const SoftImage* img);
+  std::vector<ItemRows> itemRows_;  // per draw item, this frame
 };
 
 // Whether the list's first item, drawn from `first`, is an opaque picture over the whole
