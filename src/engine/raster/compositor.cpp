@@ -130,9 +130,10 @@ Compositor::Compositor(std::string contentRoot)
       bands_(CompositorThreads()) {}
 
 std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int rasterW, int rasterH) {
-  std::string missKey;
-  std::string key = raster_.SpriteKey(path, rasterW, rasterH, missKey);
+  std::string& key = key_;
+  raster_.SpriteKeyInto(path, rasterW, rasterH, key);
   if (auto img = sprites_.Find(key)) return img;
+  const std::string missKey = Rasteriser::MissKey(path, key);
   // Room first: a full cache, the rasterised surface and its copy at once would be the
   // run's peak of memory.
   sprites_.MakeRoom(size_t(std::max(rasterW, 0)) * size_t(std::max(rasterH, 0)) * 4);
@@ -150,7 +151,8 @@ std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int
 
 std::shared_ptr<const SoftImage> Compositor::Text(const TextItem& item) {
   int pt = 0;
-  std::string key = Rasteriser::TextKey(item, pt);
+  std::string& key = key_;
+  Rasteriser::TextKeyInto(item, pt, key);
   if (auto img = texts_.Find(key)) return img;
   SDL_Surface* s = Rasteriser::RenderTextLine(item, pt);
   if (!s) return nullptr;

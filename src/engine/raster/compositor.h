@@ -43,6 +43,7 @@ class Compositor {
   Rasteriser raster_;
   SoftImageCache sprites_, texts_;
   BandPool bands_;
+  std::string key_;  // the cache key being looked up (its buffer kept from frame to frame)
   std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
   // The rows an item may touch, with a row or two to spare for the drawing's rounding: a
   // band outside them skips the item without setting anything up.

@@ -422,20 +422,47 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
 }
 
 // A rotated walk crosses a new source row every few pixels, so a picture read cold from
-// memory stalls on nearly every cache line it meets. Reading the part of it this band
-// samples first, row by row in order, lets the processor stream it in.
+// memory stalls on nearly every cache line it meets. Reading what this band samples of it
+// first, row by row in order, lets the processor stream it in: per source row, the part
+// the band's rectangle maps onto (a parallelogram in the picture), within the row's cover.
 void SoftCanvas::WarmSource(const SoftImage& image, double A, double B, double C, double D, double E, double F,
                             const Bounds& b, double boxX0, double boxY0, double boxX1, double boxY1) {
-  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
-  for (double x : {b.x0 + 0.5, b.x1 - 0.5})
-    for (double y : {b.y0 + 0.5, b.y1 - 0.5}) {
-      const double u = A * x + B * y + C, v = D * x + E * y + F;
-      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+  double pu[4], pv[4];
+  const double xs[2] = {b.x0 + 0.5, b.x1 - 0.5}, ys[2] = {b.y0 + 0.5, b.y1 - 0.5};
+  // Corners in order round the parallelogram.
+  const int order[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  double v0 = 1e300, v1 = -1e300;
+  for (int k = 0; k < 4; ++k) {
+    const double x = xs[order[k][0]], y = ys[order[k][1]];
+    pu[k] = A * x + B * y + C, pv[k] = D * x + E * y + F;
+    v0 = std::min(v0, pv[k]), v1 = std::max(v1, pv[k]);
+  }
+  // Where the parallelogram crosses the line at height v: widens [lo, hi].
+  auto cross = [&](double v, double& lo, double& hi) {
+    for (int k = 0; k < 4; ++k) {
+      const int j = (k + 1) & 3;
+      const double a = pv[k] - v, c = pv[j] - v;
+      if ((a > 0 && c > 0) || (a < 0 && c < 0)) continue;
+      if (a == c) {
+        lo = std::min({lo, pu[k], pu[j]}), hi = std::max({hi, pu[k], pu[j]});
+      } else {
+        const double u = pu[k] + (pu[j] - pu[k]) * (a / (a - c));
+        lo = std::min(lo, u), hi = std::max(hi, u);
+      }
     }
-  const int x0 = int(std::max(0.0, std::max(boxX0, u0 - 1))), x1 = int(std::min(double(image.w), std::min(boxX1, u1 + 2)));
-  const int y0 = int(std::max(0.0, std::max(boxY0, v0 - 1))), y1 = int(std::min(double(image.h), std::min(boxY1, v1 + 2)));
+  };
+  const bool runs = image.runs.size() == size_t(image.h) * 2;
+  const int y0 = int(std::max({0.0, boxY0, std::floor(v0) - 1})), y1 = int(std::min({double(image.h), boxY1, v1 + 2}));
   uint32_t sink = 0;
   for (int y = y0; y < y1; ++y) {
+    double lo = 1e300, hi = -1e300;
+    // The row's top and bottom edges, and the corners inside it.
+    cross(y, lo, hi), cross(y + 1, lo, hi);
+    for (int k = 0; k < 4; ++k)
+      if (pv[k] >= y && pv[k] <= y + 1) lo = std::min(lo, pu[k]), hi = std::max(hi, pu[k]);
+    if (hi < lo) continue;
+    int x0 = int(std::max({0.0, boxX0, std::floor(lo) - 2})), x1 = int(std::min({double(image.w), boxX1, hi + 3}));
+    if (runs) x0 = std::max(x0, image.runs[size_t(y) * 2]), x1 = std::min(x1, image.runs[size_t(y) * 2 + 1]);
     const uint32_t* row = image.pixels.data() + size_t(y) * size_t(image.w);
     for (int x = x0; x < x1; x += 16) sink += row[x];
   }
