@@ -158,6 +158,11 @@ ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted)
   return _mm256_packus_epi16(dl, dh);
 }
 
+// Lanes 0..m-1 of eight set (m from 1 to 7).
+ORV_AVX2 inline __m256i TailMask(int m) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
   const bool tinted = !t.identity();
   const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
@@ -173,7 +178,15 @@ ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& 
     else
       _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
   }
-  BlendRowSse2(src + i, d + i, n - i, t);
+  if (i == n) return;
+  // The last one to seven pixels through a mask (lanes past the end read as empty and are
+  // never written): short covered stretches end here, so this runs very often.
+  const __m256i mask = TailMask(n - i);
+  __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+  __m256i a = _mm256_and_si256(sv, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  int* dp = reinterpret_cast<int*>(d + i);
+  _mm256_maskstore_epi32(dp, mask, Over8(sv, _mm256_maskload_epi32(dp, mask), tint16, tinted));
 }
 
 ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
@@ -186,16 +199,21 @@ ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
         _mm256_packus_epi16(Mul16x(_mm256_unpacklo_epi8(v, z), k), Mul16x(_mm256_unpackhi_epi8(v, z), k));
     _mm256_storeu_si256(dp, _mm256_add_epi8(sv, scaled));
   }
-  FillRowSse2(s, keep, d + i, n - i);
+  if (i == n) return;
+  const __m256i mask = TailMask(n - i);
+  int* dp = reinterpret_cast<int*>(d + i);
+  __m256i v = _mm256_maskload_epi32(dp, mask);
+  __m256i scaled = _mm256_packus_epi16(Mul16x(_mm256_unpacklo_epi8(v, z), k), Mul16x(_mm256_unpackhi_epi8(v, z), k));
+  _mm256_maskstore_epi32(dp, mask, _mm256_add_epi8(sv, scaled));
 }
 // A rotated row: source pixel of each frame pixel walked in 16.16 fixed point, clamped
-// inside the image, fetched eight at a time with a gather. The walk stays in 32 bits only
-// when it fits; otherwise (and for the tail) it is left to the caller.
+// inside the image, fetched eight at a time with a gather, the row's last few through a
+// mask. The walk stays in 32 bits only when it fits; otherwise it is left to the caller.
 ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, int maxU,
                            int maxV, uint32_t* d, int n, const Tint& t) {
   static constexpr int64_t kLim = int64_t(1) << 30;
   auto fits = [](int64_t a) { return a > -kLim && a < kLim; };
-  if (n < 8 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
+  if (n <= 0 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
     return 0;
   const bool tinted = !t.identity();
   const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
@@ -206,10 +224,22 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
   const __m256i stepU = _mm256_set1_epi32(int(du * 8)), stepV = _mm256_set1_epi32(int(dv * 8));
   const __m256i hiU = _mm256_set1_epi32(maxU), hiV = _mm256_set1_epi32(maxV), rows = _mm256_set1_epi32(stride);
   int i = 0;
-  for (; i + 8 <= n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+  for (; i < n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+    // Every lane's index is held inside the image, those past the end too (the walk
+    // stays in 32 bits that far: each step and the end are within 2^30).
     __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(uj, 16), z), hiU);
     __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vj, 16), z), hiV);
     __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(img), _mm256_add_epi32(_mm256_mullo_epi32(iv, rows), iu), 4);
+    if (i + 8 > n) {
+      // The last one to seven pixels: lanes past the end count as empty and are not written.
+      const __m256i mask = TailMask(n - i);
+      s = _mm256_and_si256(s, mask);
+      __m256i a = _mm256_and_si256(s, alpha);
+      if (_mm256_testz_si256(a, a)) break;
+      int* dp = reinterpret_cast<int*>(d + i);
+      _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+      break;
+    }
     __m256i a = _mm256_and_si256(s, alpha);
     if (_mm256_testz_si256(a, a)) continue;
     __m256i* dp = reinterpret_cast<__m256i*>(d + i);
@@ -218,7 +248,7 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
     else
       _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
   }
-  return i;
+  return n;
 }
 #undef ORV_AVX2
 #endif
