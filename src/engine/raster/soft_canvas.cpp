@@ -92,10 +92,11 @@ void FillRowScalar(uint32_t s, uint32_t keep, uint32_t* d, int n) {
 
 #if defined(__x86_64__)
 // SSE2 is part of every x86-64 CPU: no target attribute needed.
-// x * k / 255, rounded, in 16-bit lanes (values up to 255).
+// x * k / 255, rounded, in 16-bit lanes (values up to 255). With t = x * k + 128 (below
+// 2^16), (t + (t >> 8)) >> 8 is exactly t * 257 >> 16: one high-half multiply.
 inline __m128i Mul16(__m128i x, __m128i k) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 // Each pixel's alpha in the lanes of all four of its channels.
 inline __m128i Alpha16(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
@@ -144,10 +145,13 @@ void FillRowSse2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
 #define ORV_AVX2 __attribute__((target("avx2")))
 ORV_AVX2 inline __m256i Mul16x(__m256i x, __m256i k) {
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
+// Each pixel's alpha (16-bit lane 3 of its four) in all four lanes, in one byte shuffle.
 ORV_AVX2 inline __m256i Alpha16x(__m256i x) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+  const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7,
+                                        14, 15, 14, 15, 14, 15, 14, 15);
+  return _mm256_shuffle_epi8(x, pick);
 }
 ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted) {
   const __m256i z = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
