@@ -132,6 +132,45 @@ TEST(SoftCanvas, TrianglesCoverHalfASquareAndSkipBadIndices) {
   EXPECT_TRUE(f.GuardsIntact());
 }
 
+// A triangle takes exactly the pixels whose centres pass all three of its barycentric
+// weights (the float test below, as the canvas computes it), however thin, tilted or far
+// out its corners are: finding each row's stretch first must not lose a pixel.
+TEST(SoftCanvas, TrianglesTakeExactlyThePixelsTheirWeightsPass) {
+  constexpr int W = 61, H = 37;
+  uint32_t seed = 777;
+  auto unit = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24);
+  };
+  auto inside = [](Vec2 a, Vec2 b, Vec2 c, float px, float py) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), inv = 1.f / area;
+    auto weight = [inv](Vec2 p, Vec2 q, float x, float y) { return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * inv; };
+    return !(weight(b, c, px, py) < 0 || weight(c, a, px, py) < 0 || weight(a, b, px, py) < 0);
+  };
+  struct Case {
+    const char* what;
+    float spread, sliver, flatten;  // corner spread, how close two corners are, how flat an edge is
+  } cases[] = {{"ordinary", 60, 30, 1}, {"slivers", 80, 0.3f, 1}, {"hairlines", 200, 0.02f, 1},
+               {"nearly flat edges", 70, 20, 1e-4f}, {"far corners", 4e5f, 50, 1}, {"tiny", 3, 1, 1}};
+  for (const Case& c : cases)
+    for (int n = 0; n < 150; ++n) {
+      Vec2 a{W / 2 + (unit() - 0.5f) * c.spread, H / 2 + (unit() - 0.5f) * c.spread};
+      Vec2 b{W / 2 + (unit() - 0.5f) * c.spread, H / 2 + (unit() - 0.5f) * c.spread * c.flatten};
+      if (c.flatten < 1) b.y = a.y + (unit() - 0.5f) * c.flatten;
+      Vec2 d{b.x + (unit() - 0.5f) * c.sliver, b.y + (unit() - 0.5f) * c.sliver};
+      const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+      if (!(std::fabs(area) > 1e-6f)) continue;
+      std::vector<uint32_t> px(size_t(W * H), kBlack);
+      SoftCanvas canvas(px.data(), W, H, W, 0, H);
+      canvas.DrawTriangles({{a, {1, 0, 0, 1}, {}}, {b, {1, 0, 0, 1}, {}}, {d, {1, 0, 0, 1}, {}}}, {}, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          wrong += (px[size_t(y * W + x)] == kRed) != inside(a, b, d, float(x) + 0.5f, float(y) + 0.5f);
+      ASSERT_EQ(wrong, 0) << c.what << ": " << a.x << "," << a.y << " " << b.x << "," << b.y << " " << d.x << "," << d.y;
+    }
+}
+
 TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float wild[][8] = {

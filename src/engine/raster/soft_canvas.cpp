@@ -599,6 +599,38 @@ void SoftCanvas::DrawTriangles(const std::vector<DrawVertex>& vertices, const st
   }
 }
 
+namespace {
+// Narrows [x0, x1) to the columns of a triangle's row (pixel centres at height py) that can
+// pass the per-pixel test of all three weights, or says the row has none. Each edge's
+// crossing is found in double precision and widened by far more than the float test can
+// stray from it, so the test still decides every pixel and only hopeless ones are skipped.
+// A long thin triangle (a trail's ribbon) covers little of its bounding box.
+bool RowInside(Vec2 a, Vec2 b, Vec2 c, float inv, float py, int& x0, int& x1) {
+  const Vec2 edges[3][2] = {{b, c}, {c, a}, {a, b}};
+  for (const auto& e : edges) {
+    const Vec2 p = e[0], q = e[1];
+    const float dy = q.y - p.y;
+    if (dy == 0) {
+      // The weight does not change along the row: the test's own value for the whole row.
+      if (((q.x - p.x) * (py - p.y) - dy * 0.f) * inv < 0) return false;
+      continue;
+    }
+    // weight ~ (t1 - dy (px - p.x)) * inv: the sign changes at px = p.x + t1 / dy.
+    const double t1 = double(q.x - p.x) * double(py - p.y);
+    const double root = double(p.x) + t1 / double(dy);
+    const double reach = std::fabs(double(dy)) * (std::fabs(root) + std::fabs(double(p.x)) + double(x1) + 1);
+    const double margin = 1e-5 * (std::fabs(t1) + reach) / std::fabs(double(dy)) + 1;
+    if (!std::isfinite(root) || !std::isfinite(margin) || margin > 1e6) continue;
+    const bool rising = (double(-dy) * double(inv)) > 0;  // the weight grows with x
+    if (rising)
+      x0 = std::max(x0, int(std::max(double(x0), std::floor(root - 0.5 - margin))));
+    else
+      x1 = std::min(x1, int(std::min(double(x1), std::ceil(root - 0.5 + margin)) + 1));
+  }
+  return x0 < x1;
+}
+}  // namespace
+
 void SoftCanvas::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const SoftImage* texture) {
   const float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
   if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
@@ -612,7 +644,9 @@ void SoftCanvas::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVe
   for (int y = bb.y0; y < bb.y1; ++y) {
     const float py = float(y) + 0.5f;
     uint32_t* d = Row(y);
-    for (int x = bb.x0; x < bb.x1; ++x) {
+    int x0 = bb.x0, x1 = bb.x1;
+    if (!RowInside(a.pos, b.pos, c.pos, inv, py, x0, x1)) continue;
+    for (int x = x0; x < x1; ++x) {
       const float px = float(x) + 0.5f;
       float wa = weight(b.pos, c.pos, px, py), wb = weight(c.pos, a.pos, px, py), wc = weight(a.pos, b.pos, px, py);
       if (wa < 0 || wb < 0 || wc < 0) continue;
