@@ -254,6 +254,33 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
   }
   return n;
 }
+// A scaled or mirrored row: frame pixel i shows source pixel cols[i] of the row, fetched
+// eight at a time with a gather and blended as BlendRowAvx2 blends.
+ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, const int* cols, uint32_t* d, int n, const Tint& t) {
+  const bool tinted = !t.identity();
+  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
+  const int* s32 = reinterpret_cast<const int*>(src);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_i32gather_epi32(s32, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)), 4);
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a)) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+      _mm256_storeu_si256(dp, s);
+    else
+      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+  }
+  if (i == n) return;
+  // Lanes past the end take column 0 (inside the row), count as empty and are not written.
+  const __m256i mask = TailMask(n - i);
+  __m256i s = _mm256_and_si256(_mm256_i32gather_epi32(s32, _mm256_maskload_epi32(cols + i, mask), 4), mask);
+  __m256i a = _mm256_and_si256(s, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  int* dp = reinterpret_cast<int*>(d + i);
+  _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+}
 #undef ORV_AVX2
 #endif
 
@@ -446,6 +473,12 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
       }
       if (lo < hi) blendRow(src + cols[0] + lo, d + lo, hi - lo, t);
     } else {
+#if defined(__x86_64__)
+      if (simd_ == SoftSimd::Avx2) {
+        ColumnsRowAvx2(src, cols, d, n, t);
+        continue;
+      }
+#endif
       for (int i = 0; i < n; i += kGather) {
         const int m = std::min(kGather, n - i);
         for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
