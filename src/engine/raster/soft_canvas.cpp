@@ -451,6 +451,20 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   const int* cols = straight ? &firstColumn : columns.data();
   const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
   uint32_t gathered[kGather];
+  // Frame pixels lo..hi-1 of a row showing source columns cols[lo..hi-1] of `src`.
+  auto blendColumns = [&](const uint32_t* src, int lo, int hi, uint32_t* d) {
+#if defined(__x86_64__)
+    if (simd_ == SoftSimd::Avx2) {
+      ColumnsRowAvx2(src, cols + lo, d + lo, hi - lo, t);
+      return;
+    }
+#endif
+    for (int i = lo; i < hi; i += kGather) {
+      const int m = std::min(kGather, hi - i);
+      for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
+      blendRow(gathered, d + i, m, t);
+    }
+  };
   for (int y = b.y0; y < b.y1; ++y) {
     int v = Index((double(y) + 0.5 - q[0].y) * dv, image.h);
     const uint32_t* src = &image.pixels[size_t(v) * size_t(image.w)];
@@ -472,18 +486,17 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
         hi = std::min(n, image.runs[size_t(v) * 2 + 1] - cols[0]);
       }
       if (lo < hi) blendRow(src + cols[0] + lo, d + lo, hi - lo, t);
+    } else if (spans && spanX > 0) {
+      // Scaled: the columns only grow, so each covered stretch of the source row is one
+      // stretch of the frame's row, found by a binary search; the rest would blend to nothing.
+      for (uint32_t k = image.spanRows[size_t(v)], e = image.spanRows[size_t(v) + 1]; k < e; k += 2) {
+        const int lo = int(std::lower_bound(cols, cols + n, image.spans[k]) - cols);
+        const int hi = int(std::lower_bound(cols + lo, cols + n, image.spans[k + 1]) - cols);
+        if (lo >= n) break;
+        if (lo < hi) blendColumns(src, lo, hi, d);
+      }
     } else {
-#if defined(__x86_64__)
-      if (simd_ == SoftSimd::Avx2) {
-        ColumnsRowAvx2(src, cols, d, n, t);
-        continue;
-      }
-#endif
-      for (int i = 0; i < n; i += kGather) {
-        const int m = std::min(kGather, n - i);
-        for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
-        blendRow(gathered, d + i, m, t);
-      }
+      blendColumns(src, 0, n, d);
     }
   }
 }
