@@ -254,16 +254,25 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
   }
   return n;
 }
-// A scaled or mirrored row: frame pixel i shows source pixel cols[i] of the row, fetched
-// eight at a time with a gather and blended as BlendRowAvx2 blends.
-ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, const int* cols, uint32_t* d, int n, const Tint& t) {
+// A scaled or mirrored row of a source row `w` pixels long: frame pixel i shows source
+// pixel cols[i], eight at a time, blended as BlendRowAvx2 blends. The columns only grow or
+// only shrink, so eight of them that lie within eight source pixels (an enlarged or
+// mirrored picture) come from one load and a permute; others take a gather.
+ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, int w, const int* cols, uint32_t* d, int n, const Tint& t) {
   const bool tinted = !t.identity();
   const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
   const int* s32 = reinterpret_cast<const int*>(src);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_i32gather_epi32(s32, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)), 4);
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i));
+    const int base = std::min(cols[i], cols[i + 7]);
+    __m256i s;
+    if (std::max(cols[i], cols[i + 7]) - base < 8 && base + 8 <= w)
+      s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base)),
+                                      _mm256_sub_epi32(c, _mm256_set1_epi32(base)));
+    else
+      s = _mm256_i32gather_epi32(s32, c, 4);
     __m256i a = _mm256_and_si256(s, alpha);
     if (_mm256_testz_si256(a, a)) continue;
     __m256i* dp = reinterpret_cast<__m256i*>(d + i);
@@ -455,7 +464,7 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   auto blendColumns = [&](const uint32_t* src, int lo, int hi, uint32_t* d) {
 #if defined(__x86_64__)
     if (simd_ == SoftSimd::Avx2) {
-      ColumnsRowAvx2(src, cols + lo, d + lo, hi - lo, t);
+      ColumnsRowAvx2(src, image.w, cols + lo, d + lo, hi - lo, t);
       return;
     }
 #endif
