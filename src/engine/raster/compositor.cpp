@@ -186,8 +186,7 @@ bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h) {
          std::min(q[0].y, q[2].y) <= 0 && std::max(q[0].x, q[2].x) >= float(w) && std::max(q[0].y, q[2].y) >= float(h);
 }
 
-// Coordinates that are not finite never skip, whatever the canvas makes of them.
-Compositor::ItemRows Compositor::RowsOf(const DrawItem& item, const SoftImage* img) {
+ItemRows RowsOf(const DrawItem& item, const SoftImage* img) {
   float top = HUGE_VALF, bottom = -HUGE_VALF;
   bool finite = true;
   auto take = [&](float y) {

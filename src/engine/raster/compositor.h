@@ -17,6 +17,15 @@
 
 namespace orv {
 
+// The rows an item (drawn from `img`) may touch, with a row or two to spare for the
+// drawing's rounding: a band outside them skips the item without setting anything up.
+// Coordinates that are not finite never skip, whatever the canvas makes of them.
+struct ItemRows {
+  float top, bottom;
+  bool Misses(int bandTop, int bandBottom) const { return bottom + 2 < float(bandTop) || top - 2 > float(bandBottom); }
+};
+ItemRows RowsOf(const DrawItem& item, const SoftImage* img);
+
 class Compositor {
  public:
   explicit Compositor(std::string contentRoot);
@@ -45,13 +54,6 @@ class Compositor {
   BandPool bands_;
   std::string key_;  // the cache key being looked up (its buffer kept from frame to frame)
   std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
-  // The rows an item may touch, with a row or two to spare for the drawing's rounding: a
-  // band outside them skips the item without setting anything up.
-  struct ItemRows {
-    float top, bottom;
-    bool Misses(int bandTop, int bandBottom) const { return bottom + 2 < float(bandTop) || top - 2 > float(bandBottom); }
-  };
-  static ItemRows RowsOf(const DrawItem& item, const SoftImage* img);
   std::vector<ItemRows> itemRows_;  // per draw item, this frame
 };
 

@@ -66,6 +66,9 @@ class SoftCanvas {
                      const SoftImage* texture);
   // Turns the band grey (Rec. 601 luma).
   void Grey();
+  // The band's rows (half-open).
+  int top() const { return top_; }
+  int bottom() const { return bottom_; }
 
  private:
   struct Bounds {
