@@ -17,6 +17,7 @@
 #include "battle/battle_main.h"
 #include "boot/backends.h"
 #include "engine/core/engine.h"
+#include "engine/raster/band_pool.h"
 #include "engine/raster/compositor.h"
 #include "engine/raster/soft_canvas.h"
 #include "playing_engine.h"
@@ -84,11 +85,10 @@ const Dumped& Swipe() {
   return d;
 }
 
-// Our compositor, as the renderer drives it (one band: the whole frame).
-void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
-  SoftCanvas canvas(px, kW, kH, kW, 0, kH, simd);
-  canvas.Clear(f.list.clear);
+// Every item of the frame that reaches the band into it.
+void Band(const Dumped& f, const std::vector<orv::ItemRows>& rows, SoftCanvas& canvas) {
   for (size_t i = 0; i < f.list.items.size(); ++i) {
+    if (rows[i].Misses(canvas.top(), canvas.bottom())) continue;
     const DrawItem& item = f.list.items[i];
     const SoftImage* img = f.images[i].get();
     if (const auto* tris = std::get_if<orv::TrianglesItem>(&item)) {
@@ -103,6 +103,20 @@ void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
     } else {
       canvas.FillQuad(sprite.quad, sprite.color);
     }
+  }
+}
+
+// Our compositor, as the renderer drives it on one core: band after band, each skipping
+// the items outside it, and no clear under a backdrop that covers the frame.
+void OurCompositor(const Dumped& f, uint32_t* px, SoftSimd simd) {
+  static const int bandRows = orv::BandPool(1).BandRows(kH, kW);
+  const bool backdrop = orv::CoversFrame(f.list, f.images.empty() ? nullptr : f.images[0].get(), kW, kH);
+  std::vector<orv::ItemRows> rows;
+  for (size_t i = 0; i < f.list.items.size(); ++i) rows.push_back(orv::RowsOf(f.list.items[i], f.images[i].get()));
+  for (int top = 0; top < kH; top += bandRows) {
+    SoftCanvas canvas(px, kW, kH, kW, top, top + bandRows, simd);
+    if (!backdrop) canvas.Clear(f.list.clear);
+    Band(f, rows, canvas);
   }
 }
 

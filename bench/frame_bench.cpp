@@ -14,6 +14,7 @@
 #include "boot/backends.h"
 #include "engine/core/engine.h"
 #include "playing_engine.h"
+#include "rendered_engine.h"
 #include "services/start_up.h"
 #include "story/demo_script.h"
 
@@ -198,9 +199,41 @@ BENCHMARK(BM_BattleFrameUntouched)->Unit(benchmark::kMicrosecond);
 void BM_BattleFrameDuringSwipe(benchmark::State& s) { FramesIn(s, false, Swiping, true); }
 void BM_BattleFrameDuringRush(benchmark::State& s) { FramesIn(s, false, Rushing, true); }
 void BM_StoryTypingFrame(benchmark::State& s) { FramesIn(s, false, Typing, true); }
-// Drawn frames also allocate on the compositor's and SDL's side; only their times count.
-void BM_RenderedBattleFrame1080p(benchmark::State& s) { FramesIn(s, true, Swiping, false); }
-void BM_RenderedRushFrame1080p(benchmark::State& s) { FramesIn(s, true, Rushing, false); }
+
+// Rendered frames of the moment at 1920x1080. The game is moved on to the moment without
+// drawing (on the headless clock, so in milliseconds), then one frame of it is drawn
+// untimed, as the frame before it would have been: the caches hold what it shows. Only
+// the drawn frames of the moment are timed.
+template <class F>
+void RenderedFramesIn(benchmark::State& state, F moment) {
+  auto r = std::make_unique<orv::bench::RenderedEngine>(1920, 1080);
+  long long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (!(r->drawing() && moment(r->engine()))) {
+      if (!moment(r->engine())) {
+        r->SetDrawing(false);
+        if (!RunUntil(r->engine(), [&] { return moment(r->engine()); })) {
+          r.reset();
+          r = std::make_unique<orv::bench::RenderedEngine>(1920, 1080);
+          continue;
+        }
+      }
+      r->SetDrawing(true);
+      r->engine().Frame();
+    }
+    long long before = gAllocations.load();
+    state.ResumeTiming();
+    r->engine().Frame();
+    state.PauseTiming();
+    allocations += gAllocations.load() - before;
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["allocs/frame"] = frames ? double(allocations) / double(frames) : 0;
+}
+void BM_RenderedBattleFrame1080p(benchmark::State& s) { RenderedFramesIn(s, Swiping); }
+void BM_RenderedRushFrame1080p(benchmark::State& s) { RenderedFramesIn(s, Rushing); }
 
 BENCHMARK(BM_BattleFrameDuringSwipe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrameDuringRush)->Unit(benchmark::kMicrosecond);

@@ -33,5 +33,26 @@ TEST(BandPool, RunsEveryBandOnceAndCoversTheRows) {
   }
 }
 
+// Long rows make short bands, so a band's pixels stay in the cache while a frame's items
+// blend into them; one thread then gets many bands too, and every band has a row.
+TEST(BandPool, LongRowsMakeBandsThatFitTheCache) {
+  struct Case {
+    int threads, rows, width;
+  } cases[] = {{1, 1080, 1920}, {2, 1080, 1920}, {4, 2160, 3840}, {1, 720, 1280}, {1, 50, 1 << 20}, {3, 4, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.rows << " rows of " << c.width);
+    BandPool pool(c.threads);
+    const int height = pool.BandRows(c.rows, c.width);
+    ASSERT_GE(height, 1);
+    EXPECT_LE(height, pool.BandRows(c.rows)) << "never taller than the bands for sharing";
+    if (height > 1) {
+      EXPECT_LE(size_t(height) * size_t(c.width), size_t(BandPool::kBandPixels));
+    }
+    // As tall as both allow: one more row would break the cache's budget or the sharing.
+    EXPECT_TRUE(height == pool.BandRows(c.rows) || size_t(height + 1) * size_t(c.width) > size_t(BandPool::kBandPixels))
+        << "bands needlessly short: " << height;
+  }
+}
+
 }  // namespace
 }  // namespace orv

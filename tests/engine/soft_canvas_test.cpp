@@ -132,6 +132,45 @@ TEST(SoftCanvas, TrianglesCoverHalfASquareAndSkipBadIndices) {
   EXPECT_TRUE(f.GuardsIntact());
 }
 
+// A triangle takes exactly the pixels whose centres pass all three of its barycentric
+// weights (the float test below, as the canvas computes it), however thin, tilted or far
+// out its corners are: finding each row's stretch first must not lose a pixel.
+TEST(SoftCanvas, TrianglesTakeExactlyThePixelsTheirWeightsPass) {
+  constexpr int W = 61, H = 37;
+  uint32_t seed = 777;
+  auto unit = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24);
+  };
+  auto inside = [](Vec2 a, Vec2 b, Vec2 c, float px, float py) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), inv = 1.f / area;
+    auto weight = [inv](Vec2 p, Vec2 q, float x, float y) { return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * inv; };
+    return !(weight(b, c, px, py) < 0 || weight(c, a, px, py) < 0 || weight(a, b, px, py) < 0);
+  };
+  struct Case {
+    const char* what;
+    float spread, sliver, flatten;  // corner spread, how close two corners are, how flat an edge is
+  } cases[] = {{"ordinary", 60, 30, 1}, {"slivers", 80, 0.3f, 1}, {"hairlines", 200, 0.02f, 1},
+               {"nearly flat edges", 70, 20, 1e-4f}, {"far corners", 4e5f, 50, 1}, {"tiny", 3, 1, 1}};
+  for (const Case& c : cases)
+    for (int n = 0; n < 150; ++n) {
+      Vec2 a{W / 2 + (unit() - 0.5f) * c.spread, H / 2 + (unit() - 0.5f) * c.spread};
+      Vec2 b{W / 2 + (unit() - 0.5f) * c.spread, H / 2 + (unit() - 0.5f) * c.spread * c.flatten};
+      if (c.flatten < 1) b.y = a.y + (unit() - 0.5f) * c.flatten;
+      Vec2 d{b.x + (unit() - 0.5f) * c.sliver, b.y + (unit() - 0.5f) * c.sliver};
+      const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+      if (!(std::fabs(area) > 1e-6f)) continue;
+      std::vector<uint32_t> px(size_t(W * H), kBlack);
+      SoftCanvas canvas(px.data(), W, H, W, 0, H);
+      canvas.DrawTriangles({{a, {1, 0, 0, 1}, {}}, {b, {1, 0, 0, 1}, {}}, {d, {1, 0, 0, 1}, {}}}, {}, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          wrong += (px[size_t(y * W + x)] == kRed) != inside(a, b, d, float(x) + 0.5f, float(y) + 0.5f);
+      ASSERT_EQ(wrong, 0) << c.what << ": " << a.x << "," << a.y << " " << b.x << "," << b.y << " " << d.x << "," << d.y;
+    }
+}
+
 TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float wild[][8] = {
@@ -156,7 +195,8 @@ TEST(SoftCanvas, WildGeometryNeverWritesOutsideTheFrame) {
 
 // The SSE2 and AVX2 paths must give the plain path's bytes exactly, whatever they blend:
 // every kind of alpha, widths that leave a tail, rows that start off any alignment, tints;
-// and skipping an image's empty margins and stretches must not change a pixel.
+// and neither skipping an image's empty margins and stretches nor cutting the frame into
+// bands may change a pixel.
 // (A path the CPU lacks runs as the best it has, which still has to agree.)
 TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
   uint32_t seed = 12345;
@@ -201,7 +241,8 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
       {"tilted a little", {{0, 1}, {35, 3}, {34, 10}, {-1, 8}}},
   };
   constexpr int W = 37, H = 11, Pitch = 41;
-  auto render = [&](SoftSimd simd, const SoftImage& img, const Shape& shape, Color tint) {
+  // Drawn band by band (`bandRows` at a time, as the compositor draws), or whole (H rows).
+  auto render = [&](SoftSimd simd, const SoftImage& img, const Shape& shape, Color tint, int bandRows = 11) {
     // One pixel in from the allocation: rows start off every 16- and 32-byte boundary.
     std::vector<uint32_t> buffer(size_t(Pitch * H + 1));
     uint32_t frameSeed = 99;
@@ -210,9 +251,11 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
       return float(frameSeed >> 8) / float(1 << 24);
     };
     for (uint32_t& p : buffer) p = PremultipliedArgb({unit(), unit(), unit(), unit()});  // premultiplied too
-    SoftCanvas canvas(buffer.data() + 1, W, H, Pitch, 0, H, simd);
-    canvas.DrawImage(img, shape.q, tint);
-    canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
+    for (int top = 0; top < H; top += bandRows) {
+      SoftCanvas canvas(buffer.data() + 1, W, H, Pitch, top, top + bandRows, simd);
+      canvas.DrawImage(img, shape.q, tint);
+      canvas.FillQuad(shape.q, {tint.b, tint.r, tint.g, tint.a * 0.7f});
+    }
     return buffer;
   };
   for (const SoftImage* img : std::initializer_list<const SoftImage*>{&images[0], &images[1], &images[2], &images[3], &images[4], &solid})
@@ -223,6 +266,8 @@ TEST(SoftCanvas, SimdPathsGiveTheScalarBytes) {
         std::vector<uint32_t> plain = render(SoftSimd::Scalar, *img, shape, tint);
         EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint), plain) << "SSE2";
         EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint), plain) << "AVX2";
+        EXPECT_EQ(render(SoftSimd::Avx2, *img, shape, tint, 1), plain) << "AVX2, a band a row";
+        EXPECT_EQ(render(SoftSimd::Sse2, *img, shape, tint, 4), plain) << "SSE2, bands of four rows";
         // Skipping the empty margins and stretches the image knows of changes nothing either.
         SoftImage whole = *img;
         whole.runs.clear();

@@ -1,5 +1,7 @@
 #include "engine/raster/band_pool.h"
 
+#include <algorithm>
+
 namespace orv {
 
 BandPool::BandPool(int threads) {
@@ -15,10 +17,12 @@ BandPool::~BandPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-int BandPool::BandRows(int rows) const {
+int BandPool::BandRows(int rows, int width) const {
   if (rows <= 0) return 1;
   const int bands = threads() == 1 ? 1 : threads() * kBandsPerThread;
-  return (rows + bands - 1) / bands;
+  int height = (rows + bands - 1) / bands;
+  if (width > 0) height = std::min(height, std::max(1, kBandPixels / width));
+  return height;
 }
 
 bool BandPool::RunNextBand(std::unique_lock<std::mutex>& lock) {

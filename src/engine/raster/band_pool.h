@@ -20,10 +20,13 @@ class BandPool {
   BandPool& operator=(const BandPool&) = delete;
 
   int threads() const { return int(workers_.size()) + 1; }
-  // The height of a band for a frame `rows` high: the whole frame on one thread, else
-  // about kBandsPerThread bands a thread.
-  int BandRows(int rows) const;
+  // The height of a band for a frame `rows` high: about kBandsPerThread bands a thread
+  // (one on a single thread), and, for rows `width` pixels long, short enough that a
+  // band's pixels stay in a core's cache while every item of the frame blends into them
+  // (kBandPixels; a 1080p frame is then about 30 bands even on one thread).
+  int BandRows(int rows, int width = 0) const;
   static constexpr int kBandsPerThread = 8;
+  static constexpr int kBandPixels = 64 * 1024;
   void Run(int bands, const std::function<void(int)>& job);
 
  private:

@@ -130,9 +130,10 @@ Compositor::Compositor(std::string contentRoot)
       bands_(CompositorThreads()) {}
 
 std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int rasterW, int rasterH) {
-  std::string missKey;
-  std::string key = raster_.SpriteKey(path, rasterW, rasterH, missKey);
+  std::string& key = key_;
+  raster_.SpriteKeyInto(path, rasterW, rasterH, key);
   if (auto img = sprites_.Find(key)) return img;
+  const std::string missKey = Rasteriser::MissKey(path, key);
   // Room first: a full cache, the rasterised surface and its copy at once would be the
   // run's peak of memory.
   sprites_.MakeRoom(size_t(std::max(rasterW, 0)) * size_t(std::max(rasterH, 0)) * 4);
@@ -150,7 +151,8 @@ std::shared_ptr<const SoftImage> Compositor::Sprite(const std::string& path, int
 
 std::shared_ptr<const SoftImage> Compositor::Text(const TextItem& item) {
   int pt = 0;
-  std::string key = Rasteriser::TextKey(item, pt);
+  std::string& key = key_;
+  Rasteriser::TextKeyInto(item, pt, key);
   if (auto img = texts_.Find(key)) return img;
   SDL_Surface* s = Rasteriser::RenderTextLine(item, pt);
   if (!s) return nullptr;
@@ -175,13 +177,33 @@ void Compositor::RasteriseAll(const DrawList& list) {
   }
 }
 
-bool Compositor::Backdrop(const DrawList& list, int w, int h) const {
-  if (list.items.empty() || !frameImages_[0] || !frameImages_[0]->opaque) return false;
-  const auto* first = std::get_if<SpriteItem>(&list.items[0]);
-  if (!first) return false;
-  const Vec2* q = first->quad;
-  return first->axisAligned && first->color == Color{1, 1, 1, 1} && std::min(q[0].x, q[2].x) <= 0 &&
+bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h) {
+  if (list.items.empty() || !first || !first->opaque) return false;
+  const auto* sprite = std::get_if<SpriteItem>(&list.items[0]);
+  if (!sprite) return false;
+  const Vec2* q = sprite->quad;
+  return sprite->axisAligned && sprite->color == Color{1, 1, 1, 1} && std::min(q[0].x, q[2].x) <= 0 &&
          std::min(q[0].y, q[2].y) <= 0 && std::max(q[0].x, q[2].x) >= float(w) && std::max(q[0].y, q[2].y) >= float(h);
+}
+
+ItemRows RowsOf(const DrawItem& item, const SoftImage* img) {
+  float top = HUGE_VALF, bottom = -HUGE_VALF;
+  bool finite = true;
+  auto take = [&](float y) {
+    finite = finite && std::isfinite(y);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  };
+  if (const auto* s = std::get_if<SpriteItem>(&item)) {
+    for (const Vec2& p : s->quad) take(p.y);
+    take(s->quad[1].y + s->quad[3].y - s->quad[0].y);  // the corner a rotated drawing maps to
+  } else if (const auto* t = std::get_if<TrianglesItem>(&item)) {
+    for (const DrawVertex& v : t->vertices) take(v.pos.y);
+  } else if (const auto* text = std::get_if<TextItem>(&item)) {
+    const float y = std::round(text->position.y);
+    take(y), take(y + (img ? float(img->h) : 0.f));
+  }
+  if (!finite) return {-HUGE_VALF, HUGE_VALF};
+  return {top, bottom};
 }
 
 void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int outW, int outH) {
@@ -190,14 +212,17 @@ void Compositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int 
   if (w <= 0 || h <= 0) return;
   RasteriseAll(list);
   // A solid backdrop over the whole frame makes clearing it first wasted work.
-  const bool backdrop = Backdrop(list, w, h);
-  const int rows = bands_.BandRows(h);
+  const bool backdrop = CoversFrame(list, frameImages_.empty() ? nullptr : frameImages_[0].get(), w, h);
+  const int rows = bands_.BandRows(h, w);
   const int bands = (h + rows - 1) / rows;
+  itemRows_.resize(list.items.size());
+  for (size_t i = 0; i < list.items.size(); ++i) itemRows_[i] = RowsOf(list.items[i], frameImages_[i].get());
   bands_.Run(bands, [&](int band) {
-    SoftCanvas canvas(pixels, w, h, pitch, band * rows, (band + 1) * rows);
+    const int top = band * rows, bottom = (band + 1) * rows;
+    SoftCanvas canvas(pixels, w, h, pitch, top, bottom);
     if (!backdrop) canvas.Clear(list.clear);
     for (size_t i = 0; i < list.items.size(); ++i)
-      std::visit(BandPainter{canvas, frameImages_[i].get()}, list.items[i]);
+      if (!itemRows_[i].Misses(top, bottom)) std::visit(BandPainter{canvas, frameImages_[i].get()}, list.items[i]);
     if (list.monochrome) canvas.Grey();
   });
   frameImages_.clear();

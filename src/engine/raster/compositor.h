@@ -17,6 +17,15 @@
 
 namespace orv {
 
+// The rows an item (drawn from `img`) may touch, with a row or two to spare for the
+// drawing's rounding: a band outside them skips the item without setting anything up.
+// Coordinates that are not finite never skip, whatever the canvas makes of them.
+struct ItemRows {
+  float top, bottom;
+  bool Misses(int bandTop, int bandBottom) const { return bottom + 2 < float(bandTop) || top - 2 > float(bandBottom); }
+};
+ItemRows RowsOf(const DrawItem& item, const SoftImage* img);
+
 class Compositor {
  public:
   explicit Compositor(std::string contentRoot);
@@ -39,14 +48,18 @@ class Compositor {
  private:
   // Rasterises before the bands start: the bands only read. Per item, what it draws.
   void RasteriseAll(const DrawList& list);
-  // Whether the first item is an opaque picture over the whole w x h frame.
-  bool Backdrop(const DrawList& list, int w, int h) const;
 
   Rasteriser raster_;
   SoftImageCache sprites_, texts_;
   BandPool bands_;
+  std::string key_;  // the cache key being looked up (its buffer kept from frame to frame)
   std::vector<std::shared_ptr<const SoftImage>> frameImages_;  // per draw item, this frame
+  std::vector<ItemRows> itemRows_;  // per draw item, this frame
 };
+
+// Whether the list's first item, drawn from `first`, is an opaque picture over the whole
+// w x h frame: then clearing the frame first is wasted work.
+bool CoversFrame(const DrawList& list, const SoftImage* first, int w, int h);
 
 // A compositor drawing into a w x h frame of its own, for a run without a window.
 std::unique_ptr<FrameDrawer> MakeCompositorDrawer(std::string contentRoot, int w, int h);

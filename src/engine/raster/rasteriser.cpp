@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,13 @@ bool EndsWithSvg(const std::string& path) {
   return ext == ".svg";
 }
 
+// Decimal digits of v on the end of s, as std::to_string writes them.
+void AppendInt(std::string& s, long long v) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  s.append(digits, ec == std::errc() ? end : digits);
+}
+
 }  // namespace
 
 size_t SpriteBudget(int outW, int outH) {
@@ -42,13 +50,25 @@ size_t TextBudget(int outW, int outH) {
 Rasteriser::Rasteriser(std::string contentRoot, int maxSide) : contentRoot_(std::move(contentRoot)), maxSide_(maxSide) {}
 
 std::string Rasteriser::SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const {
-  std::string key = path + '\x1f' + std::to_string(rasterW) + 'x' + std::to_string(rasterH);
+  std::string key;
+  SpriteKeyInto(path, rasterW, rasterH, key);
+  missKey = MissKey(path, key);
+  return key;
+}
+
+void Rasteriser::SpriteKeyInto(const std::string& path, int rasterW, int rasterH, std::string& key) const {
+  key.assign(path);
+  key += '\x1f';
+  AppendInt(key, rasterW);
+  key += 'x';
+  AppendInt(key, rasterH);
   // A file given by absolute path (a screenshot shown in the game) may be rewritten under
   // the same name, or appear later: its write time is part of the key.
-  const bool absolute = !path.empty() && path[0] == '/';
-  if (absolute) key += '\x1f' + WriteStamp(path);
-  missKey = absolute ? key : path;
-  return key;
+  if (!path.empty() && path[0] == '/') key += '\x1f' + WriteStamp(path);
+}
+
+std::string Rasteriser::MissKey(const std::string& path, const std::string& key) {
+  return !path.empty() && path[0] == '/' ? key : path;
 }
 
 SDL_Surface* Rasteriser::LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey) {
@@ -80,10 +100,22 @@ void Rasteriser::ReportMissing(const std::string& path, const std::string& missK
 }
 
 std::string Rasteriser::TextKey(const TextItem& item, int& pt) {
+  std::string key;
+  TextKeyInto(item, pt, key);
+  return key;
+}
+
+void Rasteriser::TextKeyInto(const TextItem& item, int& pt, std::string& key) {
   long ptl = std::lround(item.pixelSize);
   pt = ptl < 1 ? 1 : int(ptl);
   const FontAsset& fa = *item.font;
-  return fa.file + '\x1f' + std::to_string(fa.faceIndex) + '\x1f' + std::to_string(pt) + '\x1f' + item.text;
+  key.assign(fa.file);
+  key += '\x1f';
+  AppendInt(key, fa.faceIndex);
+  key += '\x1f';
+  AppendInt(key, pt);
+  key += '\x1f';
+  key += item.text;
 }
 
 SDL_Surface* Rasteriser::RenderTextLine(const TextItem& item, int pt) {

@@ -39,6 +39,10 @@ class Rasteriser {
 
   // The cache key of a sprite at a raster size, and the key its failure is remembered by.
   std::string SpriteKey(const std::string& path, int rasterW, int rasterH, std::string& missKey) const;
+  // The same key written into `key` (whose buffer is reused: a frame's lookups allocate
+  // nothing), and the failure's key made from it when it is needed.
+  void SpriteKeyInto(const std::string& path, int rasterW, int rasterH, std::string& key) const;
+  static std::string MissKey(const std::string& path, const std::string& key);
   // Rasterises (or loads) a sprite; null, reported once, when it cannot.
   SDL_Surface* LoadSprite(const std::string& path, int rasterW, int rasterH, const std::string& missKey);
   // Says once that a sprite cannot be drawn; it shows magenta from then on.
@@ -46,6 +50,7 @@ class Rasteriser {
 
   // The cache key of a text line and the whole-pixel size it is drawn at.
   static std::string TextKey(const TextItem& item, int& pt);
+  static void TextKeyInto(const TextItem& item, int& pt, std::string& key);
   // A text line in white, so one picture serves every colour; null when it cannot be
   // drawn (the font cache reports a font that will not open).
   static SDL_Surface* RenderTextLine(const TextItem& item, int pt);

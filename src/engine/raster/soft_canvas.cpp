@@ -92,10 +92,11 @@ void FillRowScalar(uint32_t s, uint32_t keep, uint32_t* d, int n) {
 
 #if defined(__x86_64__)
 // SSE2 is part of every x86-64 CPU: no target attribute needed.
-// x * k / 255, rounded, in 16-bit lanes (values up to 255).
+// x * k / 255, rounded, in 16-bit lanes (values up to 255). With t = x * k + 128 (below
+// 2^16), (t + (t >> 8)) >> 8 is exactly t * 257 >> 16: one high-half multiply.
 inline __m128i Mul16(__m128i x, __m128i k) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 // Each pixel's alpha in the lanes of all four of its channels.
 inline __m128i Alpha16(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
@@ -144,10 +145,13 @@ void FillRowSse2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
 #define ORV_AVX2 __attribute__((target("avx2")))
 ORV_AVX2 inline __m256i Mul16x(__m256i x, __m256i k) {
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
+// Each pixel's alpha (16-bit lane 3 of its four) in all four lanes, in one byte shuffle.
 ORV_AVX2 inline __m256i Alpha16x(__m256i x) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+  const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7,
+                                        14, 15, 14, 15, 14, 15, 14, 15);
+  return _mm256_shuffle_epi8(x, pick);
 }
 ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted) {
   const __m256i z = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
@@ -156,6 +160,11 @@ ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted)
   __m256i dl = _mm256_add_epi16(sl, Mul16x(_mm256_unpacklo_epi8(d, z), _mm256_sub_epi16(full, Alpha16x(sl))));
   __m256i dh = _mm256_add_epi16(sh, Mul16x(_mm256_unpackhi_epi8(d, z), _mm256_sub_epi16(full, Alpha16x(sh))));
   return _mm256_packus_epi16(dl, dh);
+}
+
+// Lanes 0..m-1 of eight set (m from 1 to 7).
+ORV_AVX2 inline __m256i TailMask(int m) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
@@ -173,7 +182,15 @@ ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& 
     else
       _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
   }
-  BlendRowSse2(src + i, d + i, n - i, t);
+  if (i == n) return;
+  // The last one to seven pixels through a mask (lanes past the end read as empty and are
+  // never written): short covered stretches end here, so this runs very often.
+  const __m256i mask = TailMask(n - i);
+  __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+  __m256i a = _mm256_and_si256(sv, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  int* dp = reinterpret_cast<int*>(d + i);
+  _mm256_maskstore_epi32(dp, mask, Over8(sv, _mm256_maskload_epi32(dp, mask), tint16, tinted));
 }
 
 ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
@@ -186,16 +203,21 @@ ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
         _mm256_packus_epi16(Mul16x(_mm256_unpacklo_epi8(v, z), k), Mul16x(_mm256_unpackhi_epi8(v, z), k));
     _mm256_storeu_si256(dp, _mm256_add_epi8(sv, scaled));
   }
-  FillRowSse2(s, keep, d + i, n - i);
+  if (i == n) return;
+  const __m256i mask = TailMask(n - i);
+  int* dp = reinterpret_cast<int*>(d + i);
+  __m256i v = _mm256_maskload_epi32(dp, mask);
+  __m256i scaled = _mm256_packus_epi16(Mul16x(_mm256_unpacklo_epi8(v, z), k), Mul16x(_mm256_unpackhi_epi8(v, z), k));
+  _mm256_maskstore_epi32(dp, mask, _mm256_add_epi8(sv, scaled));
 }
 // A rotated row: source pixel of each frame pixel walked in 16.16 fixed point, clamped
-// inside the image, fetched eight at a time with a gather. The walk stays in 32 bits only
-// when it fits; otherwise (and for the tail) it is left to the caller.
+// inside the image, fetched eight at a time with a gather, the row's last few through a
+// mask. The walk stays in 32 bits only when it fits; otherwise it is left to the caller.
 ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v, int64_t du, int64_t dv, int maxU,
                            int maxV, uint32_t* d, int n, const Tint& t) {
   static constexpr int64_t kLim = int64_t(1) << 30;
   auto fits = [](int64_t a) { return a > -kLim && a < kLim; };
-  if (n < 8 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
+  if (n <= 0 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
     return 0;
   const bool tinted = !t.identity();
   const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
@@ -206,10 +228,22 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
   const __m256i stepU = _mm256_set1_epi32(int(du * 8)), stepV = _mm256_set1_epi32(int(dv * 8));
   const __m256i hiU = _mm256_set1_epi32(maxU), hiV = _mm256_set1_epi32(maxV), rows = _mm256_set1_epi32(stride);
   int i = 0;
-  for (; i + 8 <= n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+  for (; i < n; i += 8, uj = _mm256_add_epi32(uj, stepU), vj = _mm256_add_epi32(vj, stepV)) {
+    // Every lane's index is held inside the image, those past the end too (the walk
+    // stays in 32 bits that far: each step and the end are within 2^30).
     __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(uj, 16), z), hiU);
     __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vj, 16), z), hiV);
     __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(img), _mm256_add_epi32(_mm256_mullo_epi32(iv, rows), iu), 4);
+    if (i + 8 > n) {
+      // The last one to seven pixels: lanes past the end count as empty and are not written.
+      const __m256i mask = TailMask(n - i);
+      s = _mm256_and_si256(s, mask);
+      __m256i a = _mm256_and_si256(s, alpha);
+      if (_mm256_testz_si256(a, a)) break;
+      int* dp = reinterpret_cast<int*>(d + i);
+      _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+      break;
+    }
     __m256i a = _mm256_and_si256(s, alpha);
     if (_mm256_testz_si256(a, a)) continue;
     __m256i* dp = reinterpret_cast<__m256i*>(d + i);
@@ -218,7 +252,43 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
     else
       _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
   }
-  return i;
+  return n;
+}
+// A scaled or mirrored row of a source row `w` pixels long: frame pixel i shows source
+// pixel cols[i], eight at a time, blended as BlendRowAvx2 blends. The columns only grow or
+// only shrink, so eight of them that lie within eight source pixels (an enlarged or
+// mirrored picture) come from one load and a permute; others take a gather.
+ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, int w, const int* cols, uint32_t* d, int n, const Tint& t) {
+  const bool tinted = !t.identity();
+  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
+  const int* s32 = reinterpret_cast<const int*>(src);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i));
+    const int base = std::min(cols[i], cols[i + 7]);
+    __m256i s;
+    if (std::max(cols[i], cols[i + 7]) - base < 8 && base + 8 <= w)
+      s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base)),
+                                      _mm256_sub_epi32(c, _mm256_set1_epi32(base)));
+    else
+      s = _mm256_i32gather_epi32(s32, c, 4);
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a)) continue;
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+      _mm256_storeu_si256(dp, s);
+    else
+      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+  }
+  if (i == n) return;
+  // Lanes past the end take column 0 (inside the row), count as empty and are not written.
+  const __m256i mask = TailMask(n - i);
+  __m256i s = _mm256_and_si256(_mm256_i32gather_epi32(s32, _mm256_maskload_epi32(cols + i, mask), 4), mask);
+  __m256i a = _mm256_and_si256(s, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  int* dp = reinterpret_cast<int*>(d + i);
+  _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
 }
 #undef ORV_AVX2
 #endif
@@ -290,6 +360,10 @@ SoftImage SoftImage::FromStraightArgb(const uint32_t* rows, int w, int h, int pi
     }
     img.runs[size_t(y) * 2] = std::min(first, end);
     img.runs[size_t(y) * 2 + 1] = end;
+    if (first < end) {
+      if (img.coverX1 == 0) img.coverX0 = first, img.coverY0 = y;
+      img.coverX0 = std::min(img.coverX0, first), img.coverX1 = std::max(img.coverX1, end), img.coverY1 = y + 1;
+    }
   }
   img.spanRows[size_t(h)] = uint32_t(img.spans.size());
   img.opaque = opaque;
@@ -369,20 +443,37 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
   const Tint t(tint);
   // Source column of every destination column: scaling and mirroring in one table.
   const float du = float(image.w) / spanX, dv = float(image.h) / spanY;
+  auto column = [&](int x) { return Index((double(x) + 0.5 - q[0].x) * du, image.w); };
+  // One to one (the usual case: sprites are rasterised at their drawn size): rows copy.
+  // The first and last columns tell; the whole table is made only for a row that needs it.
+  const int n = b.x1 - b.x0, firstColumn = column(b.x0);
+  const bool straight = column(b.x1 - 1) - firstColumn == n - 1 && spanX > 0;
   // Kept per thread, so a frame's bands allocate nothing once warm.
   thread_local std::vector<int> columns;
-  columns.resize(size_t(b.x1 - b.x0));
-  for (int x = b.x0; x < b.x1; ++x)
-    columns[size_t(x - b.x0)] = Index((double(x) + 0.5 - q[0].x) * du, image.w);
-  // One to one (the usual case: sprites are rasterised at their drawn size): rows copy.
-  const bool straight = columns.back() - columns.front() == b.x1 - b.x0 - 1 && spanX > 0;
+  if (!straight) {
+    columns.resize(size_t(n));
+    for (int x = b.x0; x < b.x1; ++x) columns[size_t(x - b.x0)] = column(x);
+  }
   const bool copy = straight && image.opaque && t.identity();
   const bool runs = image.runs.size() == size_t(image.h) * 2;
   const bool spans = image.spanRows.size() == size_t(image.h) + 1 && image.spanRows.back() == image.spans.size();
-  const int* cols = columns.data();
-  const int n = b.x1 - b.x0;
+  const int* cols = straight ? &firstColumn : columns.data();
   const BlendRowFn blendRow = KernelsFor(simd_).blendRow;
   uint32_t gathered[kGather];
+  // Frame pixels lo..hi-1 of a row showing source columns cols[lo..hi-1] of `src`.
+  auto blendColumns = [&](const uint32_t* src, int lo, int hi, uint32_t* d) {
+#if defined(__x86_64__)
+    if (simd_ == SoftSimd::Avx2) {
+      ColumnsRowAvx2(src, image.w, cols + lo, d + lo, hi - lo, t);
+      return;
+    }
+#endif
+    for (int i = lo; i < hi; i += kGather) {
+      const int m = std::min(kGather, hi - i);
+      for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
+      blendRow(gathered, d + i, m, t);
+    }
+  };
   for (int y = b.y0; y < b.y1; ++y) {
     int v = Index((double(y) + 0.5 - q[0].y) * dv, image.h);
     const uint32_t* src = &image.pixels[size_t(v) * size_t(image.w)];
@@ -404,14 +495,67 @@ void SoftCanvas::DrawImageAxisAligned(const SoftImage& image, const Vec2 q[4], C
         hi = std::min(n, image.runs[size_t(v) * 2 + 1] - cols[0]);
       }
       if (lo < hi) blendRow(src + cols[0] + lo, d + lo, hi - lo, t);
-    } else {
-      for (int i = 0; i < n; i += kGather) {
-        const int m = std::min(kGather, n - i);
-        for (int j = 0; j < m; ++j) gathered[j] = src[cols[i + j]];
-        blendRow(gathered, d + i, m, t);
+    } else if (spans && spanX > 0) {
+      // Scaled: the columns only grow, so each covered stretch of the source row is one
+      // stretch of the frame's row, found by a binary search; the rest would blend to nothing.
+      for (uint32_t k = image.spanRows[size_t(v)], e = image.spanRows[size_t(v) + 1]; k < e; k += 2) {
+        const int lo = int(std::lower_bound(cols, cols + n, image.spans[k]) - cols);
+        const int hi = int(std::lower_bound(cols + lo, cols + n, image.spans[k + 1]) - cols);
+        if (lo >= n) break;
+        if (lo < hi) blendColumns(src, lo, hi, d);
       }
+    } else {
+      blendColumns(src, 0, n, d);
     }
   }
+}
+
+// A rotated walk crosses a new source row every few pixels, so a picture read cold from
+// memory stalls on nearly every cache line it meets. Reading what this band samples of it
+// first, row by row in order, lets the processor stream it in: per source row, the part
+// the band's rectangle maps onto (a parallelogram in the picture), within the row's cover.
+void SoftCanvas::WarmSource(const SoftImage& image, double A, double B, double C, double D, double E, double F,
+                            const Bounds& b, double boxX0, double boxY0, double boxX1, double boxY1) {
+  double pu[4], pv[4];
+  const double xs[2] = {b.x0 + 0.5, b.x1 - 0.5}, ys[2] = {b.y0 + 0.5, b.y1 - 0.5};
+  // Corners in order round the parallelogram.
+  const int order[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  double v0 = 1e300, v1 = -1e300;
+  for (int k = 0; k < 4; ++k) {
+    const double x = xs[order[k][0]], y = ys[order[k][1]];
+    pu[k] = A * x + B * y + C, pv[k] = D * x + E * y + F;
+    v0 = std::min(v0, pv[k]), v1 = std::max(v1, pv[k]);
+  }
+  // Where the parallelogram crosses the line at height v: widens [lo, hi].
+  auto cross = [&](double v, double& lo, double& hi) {
+    for (int k = 0; k < 4; ++k) {
+      const int j = (k + 1) & 3;
+      const double a = pv[k] - v, c = pv[j] - v;
+      if ((a > 0 && c > 0) || (a < 0 && c < 0)) continue;
+      if (a == c) {
+        lo = std::min({lo, pu[k], pu[j]}), hi = std::max({hi, pu[k], pu[j]});
+      } else {
+        const double u = pu[k] + (pu[j] - pu[k]) * (a / (a - c));
+        lo = std::min(lo, u), hi = std::max(hi, u);
+      }
+    }
+  };
+  const bool runs = image.runs.size() == size_t(image.h) * 2;
+  const int y0 = int(std::max({0.0, boxY0, std::floor(v0) - 1})), y1 = int(std::min({double(image.h), boxY1, v1 + 2}));
+  uint32_t sink = 0;
+  for (int y = y0; y < y1; ++y) {
+    double lo = 1e300, hi = -1e300;
+    // The row's top and bottom edges, and the corners inside it.
+    cross(y, lo, hi), cross(y + 1, lo, hi);
+    for (int k = 0; k < 4; ++k)
+      if (pv[k] >= y && pv[k] <= y + 1) lo = std::min(lo, pu[k]), hi = std::max(hi, pu[k]);
+    if (hi < lo) continue;
+    int x0 = int(std::max({0.0, boxX0, std::floor(lo) - 2})), x1 = int(std::min({double(image.w), boxX1, hi + 3}));
+    if (runs) x0 = std::max(x0, image.runs[size_t(y) * 2]), x1 = std::min(x1, image.runs[size_t(y) * 2 + 1]);
+    const uint32_t* row = image.pixels.data() + size_t(y) * size_t(image.w);
+    for (int x = x0; x < x1; x += 16) sink += row[x];
+  }
+  warmSink_ += sink;
 }
 
 void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color tint) {
@@ -436,15 +580,10 @@ void SoftCanvas::DrawImageAffine(const SoftImage& image, const Vec2 q[4], Color 
   // frame), so those stretches of a row are skipped without changing a pixel.
   double boxX0 = 0, boxY0 = 0, boxX1 = W, boxY1 = H;
   if (image.runs.size() == size_t(image.h) * 2 && w_ < (1 << 14)) {
-    int rx0 = image.w, rx1 = 0, ry0 = image.h, ry1 = 0;
-    for (int r = 0; r < image.h; ++r) {
-      const int first = image.runs[size_t(r) * 2], end = image.runs[size_t(r) * 2 + 1];
-      if (first >= end) continue;
-      rx0 = std::min(rx0, first), rx1 = std::max(rx1, end), ry0 = std::min(ry0, r), ry1 = r + 1;
-    }
-    if (ry1 == 0) return;  // nothing covered
-    boxX0 = rx0 - 1, boxX1 = rx1 + 1, boxY0 = ry0 - 1, boxY1 = ry1 + 1;
+    if (image.coverX0 >= image.coverX1 || image.coverY0 >= image.coverY1) return;  // nothing covered
+    boxX0 = image.coverX0 - 1, boxX1 = image.coverX1 + 1, boxY0 = image.coverY0 - 1, boxY1 = image.coverY1 + 1;
   }
+  if (b.x0 < b.x1 && b.y0 < b.y1) WarmSource(image, A, B, C, D, E, F, b, boxX0, boxY0, boxX1, boxY1);
   for (int y = b.y0; y < b.y1; ++y) {
     const double py = y + 0.5;
     // The centres x + 0.5 where from <= u < to and from <= v < to.
@@ -515,6 +654,38 @@ void SoftCanvas::DrawTriangles(const std::vector<DrawVertex>& vertices, const st
   }
 }
 
+namespace {
+// Narrows [x0, x1) to the columns of a triangle's row (pixel centres at height py) that can
+// pass the per-pixel test of all three weights, or says the row has none. Each edge's
+// crossing is found in double precision and widened by far more than the float test can
+// stray from it, so the test still decides every pixel and only hopeless ones are skipped.
+// A long thin triangle (a trail's ribbon) covers little of its bounding box.
+bool RowInside(Vec2 a, Vec2 b, Vec2 c, float inv, float py, int& x0, int& x1) {
+  const Vec2 edges[3][2] = {{b, c}, {c, a}, {a, b}};
+  for (const auto& e : edges) {
+    const Vec2 p = e[0], q = e[1];
+    const float dy = q.y - p.y;
+    if (dy == 0) {
+      // The weight does not change along the row: the test's own value for the whole row.
+      if (((q.x - p.x) * (py - p.y) - dy * 0.f) * inv < 0) return false;
+      continue;
+    }
+    // weight ~ (t1 - dy (px - p.x)) * inv: the sign changes at px = p.x + t1 / dy.
+    const double t1 = double(q.x - p.x) * double(py - p.y);
+    const double root = double(p.x) + t1 / double(dy);
+    const double reach = std::fabs(double(dy)) * (std::fabs(root) + std::fabs(double(p.x)) + double(x1) + 1);
+    const double margin = 1e-5 * (std::fabs(t1) + reach) / std::fabs(double(dy)) + 1;
+    if (!std::isfinite(root) || !std::isfinite(margin) || margin > 1e6) continue;
+    const bool rising = (double(-dy) * double(inv)) > 0;  // the weight grows with x
+    if (rising)
+      x0 = std::max(x0, int(std::max(double(x0), std::floor(root - 0.5 - margin))));
+    else
+      x1 = std::min(x1, int(std::min(double(x1), std::ceil(root - 0.5 + margin)) + 1));
+  }
+  return x0 < x1;
+}
+}  // namespace
+
 void SoftCanvas::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const SoftImage* texture) {
   const float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
   if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
@@ -528,7 +699,9 @@ void SoftCanvas::Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVe
   for (int y = bb.y0; y < bb.y1; ++y) {
     const float py = float(y) + 0.5f;
     uint32_t* d = Row(y);
-    for (int x = bb.x0; x < bb.x1; ++x) {
+    int x0 = bb.x0, x1 = bb.x1;
+    if (!RowInside(a.pos, b.pos, c.pos, inv, py, x0, x1)) continue;
+    for (int x = x0; x < x1; ++x) {
       const float px = float(x) + 0.5f;
       float wa = weight(b.pos, c.pos, px, py), wb = weight(c.pos, a.pos, px, py), wc = weight(a.pos, b.pos, px, py);
       if (wa < 0 || wb < 0 || wc < 0) continue;

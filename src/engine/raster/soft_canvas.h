@@ -32,6 +32,9 @@ struct SoftImage {
   std::vector<uint32_t> spanRows;
   std::vector<int32_t> spans;
   static constexpr int kSpanGap = 16;
+  // The box of every covered pixel (half-open; empty when nothing is), known with `runs`:
+  // a rotated drawing skips what maps outside it without looking at every row again.
+  int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
 
   // Takes straight (not premultiplied) ARGB rows with the given pitch in bytes.
   static SoftImage FromStraightArgb(const uint32_t* rows, int w, int h, int pitchBytes);
@@ -63,6 +66,9 @@ class SoftCanvas {
                      const SoftImage* texture);
   // Turns the band grey (Rec. 601 luma).
   void Grey();
+  // The band's rows (half-open).
+  int top() const { return top_; }
+  int bottom() const { return bottom_; }
 
  private:
   struct Bounds {
@@ -71,6 +77,8 @@ class SoftCanvas {
   Bounds Clip(float minX, float minY, float maxX, float maxY) const;
   void DrawImageAxisAligned(const SoftImage& image, const Vec2 quad[4], Color tint);
   void DrawImageAffine(const SoftImage& image, const Vec2 quad[4], Color tint);
+  void WarmSource(const SoftImage& image, double A, double B, double C, double D, double E, double F, const Bounds& b,
+                  double boxX0, double boxY0, double boxX1, double boxY1);
   void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const SoftImage* texture);
   uint32_t* Row(int y) { return pixels_ + size_t(y) * size_t(pitch_); }
 
@@ -78,6 +86,7 @@ class SoftCanvas {
   int w_, h_, pitch_;
   int top_, bottom_;
   SoftSimd simd_;
+  uint32_t warmSink_ = 0;  // what WarmSource read, kept so the reads are not dropped
 };
 
 // Premultiplied ARGB of a colour with straight components in 0..1.
