@@ -21,6 +21,10 @@ void Write(Text* label, std::string_view s) {
   if (label) label->text.assign(s);
 }
 
+// Room in each debug label for the longest word the battle writes there (some 30 bytes
+// of Japanese), made as the stage loads so a turn's first long word copies into it.
+constexpr size_t kLabelRoom = 48;
+
 std::string Truncated(float n) { return std::to_string(static_cast<long long>(std::trunc(n))); }
 }  // namespace
 
@@ -52,6 +56,8 @@ void UI_Contollor::Awake() {
   Pvc = pv ? pv->GetComponent<PublicValeSc>() : nullptr;
   // The guide stays frozen until the first turn is announced.
   if (GuideConsoleAnime) GuideConsoleAnime->speed = 0;
+  for (Text* label : {P_Anime, E_Anime, P_HP, E_HP, P_Pow, E_Pow, P_str, E_str})
+    if (label) label->text.reserve(kLabelRoom);
   bool debugText = Pvc && Pvc->DebugTextOn;
   if (DebugListP) DebugListP->SetActive(debugText);
   if (DebugListE) DebugListE->SetActive(debugText);

@@ -38,8 +38,9 @@ class Animator : public Component {
   // Engine side: advance by dt seconds times the speeds, fire the events passed, pose.
   void Advance(float dt);
   void Awake() override;
-  // Makes room for binding the longest clip of the controller (done as content loads, so
-  // an animator that first wakes in play allocates nothing).
+  // Makes room for binding the longest clip of the controller, and in each picture its
+  // clips switch for the longest name they give it (done as content loads, so an
+  // animator that first wakes or poses in play allocates nothing).
   void ReserveTracks();
 
  private:

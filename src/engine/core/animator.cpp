@@ -207,8 +207,21 @@ void Animator::CheckTransitions() {
 void Animator::ReserveTracks() {
   size_t most = 0;
   if (controller)
-    for (const auto& s : controller->states)
-      if (s.clip) most = std::max(most, s.clip->tracks.size());
+    for (const auto& s : controller->states) {
+      if (!s.clip) continue;
+      most = std::max(most, s.clip->tracks.size());
+      // A picture's name gets room for the longest its track shows, so a pose copies
+      // into it.
+      for (const auto& track : s.clip->tracks) {
+        if (PropertyNamed(track.property) != kSprite) continue;
+        GameObject* target = FollowPath(&gameObject(), track.path);
+        auto* sprite = target ? target->GetComponent<SpriteRenderer>() : nullptr;
+        if (!sprite) continue;
+        size_t longest = 0;
+        for (const auto& key : track.keys) longest = std::max(longest, key.text.size());
+        sprite->sprite.reserve(longest);
+      }
+    }
   bound_.reserve(most);
 }
 
