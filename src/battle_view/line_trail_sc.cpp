@@ -12,6 +12,10 @@ void LineTrailSc::SetTrail(std::span<const Vec3> TrailPos) {
   for (int k = 0; k < kTrailPoints && size_t(k) < TrailPos.size(); ++k) Lr->SetPosition(k, TrailPos[size_t(k)]);
 }
 
+void LineTrailSc::PrepareCopy() {
+  if (auto* line = GetComponent<LineRenderer>()) line->positions.reserve(kTrailPoints);
+}
+
 void LineTrailSc::ShowSlow() {
   if (!Lr) Lr = GetComponent<LineRenderer>();
   if (!Lr) return;

@@ -30,6 +30,8 @@ class LineTrailSc : public Component {
   // ignored; positions the span does not reach stay where they were.
   void SetTrail(std::span<const Vec3> TrailPos);
   void ShowSlow();
+  // A piece made ahead gets its line's room for the points now, as the stage loads.
+  void PrepareCopy();
 
   static void DeclareFields(Fields<LineTrailSc>& f) {
     f.Add("SlowWidth", &LineTrailSc::SlowWidth).Add("SlowColor", &LineTrailSc::SlowColor);

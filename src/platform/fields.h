@@ -262,13 +262,20 @@ struct ComponentType {
   // other objects): copies a freshly built component over a used one, so the world can
   // hand out a destroyed object again as if it were new. Empty for other types.
   std::function<void(Component& to, const Component& from)> reset;
+  // For such types with a PrepareCopy(): readies a copy the world makes ahead of play
+  // (room for what its first use fills in). Empty for other types.
+  std::function<void(Component& copy)> prepare;
 };
 
 template <class T>
 void SetPoolReset(ComponentType& type) {
   if constexpr (requires { T::kPoolable; })
     if constexpr (T::kPoolable)
+    {
       type.reset = [](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); };
+      if constexpr (requires(T& t) { t.PrepareCopy(); })
+        type.prepare = [](Component& copy) { static_cast<T&>(copy).PrepareCopy(); };
+    }
 }
 
 class ComponentRegistry {

@@ -269,10 +269,13 @@ void EngineWorld::PrepareCopies(const Template* tmpl, size_t copies) {
     copy->world_ = this;
     copy->pool_ = pool;
     copy->name = tmpl->name + "(Clone)";  // the name it is handed out with
+    for (size_t i = 0; i < copy->components_.size(); ++i)
+      if (pool->types[i]->prepare) pool->types[i]->prepare(*copy->components_[i]);
     entries.emplace(0, nullptr);
     pool->spare.push_back(std::move(copy));
     pool->nodes.push_back(entries.extract(0));
   }
+  ReserveLists();
 }
 
 GameObject* EngineWorld::BuildTemplateInPlay(const Template* tmpl, GameObject* parent) {
@@ -501,7 +504,27 @@ void EngineWorld::BootScene(const std::string& name) {
   ChangeScene(/*fatal=*/true);
 }
 
+void EngineWorld::ReserveLists() {
+  size_t objects = objects_.size(), components = 0;
+  for (auto& o : objects_) components += o->components_.size();
+  for (auto& p : pools_)
+    for (auto& spare : p->spare) {
+      ++objects;
+      components += spare->components_.size();
+    }
+  ordered_.reserve(objects);
+  destroyBatch_.reserve(objects);
+  destroyQueue_.reserve(objects);
+  destroyIds_.reserve(objects);
+  snap_.reserve(components);
+  snapAnimators_.reserve(components);
+  snapUpdates_.reserve(components);
+  snapLateUpdates_.reserve(components);
+  pending_.reserve(components);
+}
+
 void EngineWorld::EmitSceneEvent(const std::string& name) {
+  ReserveLists();
   nlohmann::json fields = sceneTraceFields ? sceneTraceFields() : nlohmann::json::object();
   fields["name"] = name;
   Trace("scene", fields);

@@ -163,6 +163,9 @@ class EngineWorld : public World {
   GameObject* SnapOwner(size_t i) const {
     return freed_ == snapFreed_ ? snap_[i].owner : FindById(snap_[i].id);
   }
+  // Gives the per-frame lists room for every object and component the world holds or
+  // keeps as spares (done as content loads), so copies handed out in play grow none.
+  void ReserveLists();
   // Refills listed_ (cameras and event systems by object, in object order) when stale.
   void ListTypes() const;
   void HandlePointerPress(Vec2 screenPoint);
