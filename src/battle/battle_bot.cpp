@@ -25,6 +25,10 @@ constexpr float kRushStep = 70;       // world units per frame, more than the ru
 constexpr float kFinishingStep = 260;  // more than the finishing blow's 80
 constexpr int kEndTapInterval = 20;
 constexpr int kRushFramesPerSlap = 5;  // twelve slaps a second
+// Log lines too long to be held in place by a string: made as the program starts, not
+// in the frame that first says them.
+const std::string kCaptureLine = "autoplay: capture";
+const std::string kFinishingLine = "autoplay: finishing blow";
 
 BattleMain* FindBattle(World& world) {
   GameObject* obj = world.Find("BattleMain");
@@ -95,7 +99,7 @@ void BattleBot::Plan(World& world, BattleMain& bm) {
         case P_TURN::PLAYER_PIYO:
           if (capture && bm.UIc && bm.UIc->TapButton) {
             Vec3 q = bm.UIc->TapButton->transform.position();
-            world.Log("autoplay: capture");
+            world.Log(kCaptureLine);
             plan_ = {{false, q}, {true, q}, {false, q}};
           }
           return;
@@ -121,8 +125,7 @@ void BattleBot::Plan(World& world, BattleMain& bm) {
           Vec3 centre = bm.Lsc ? bm.Lsc->CaputurePosition : Vec3{-400, 0, 0};
           Vec3 from{centre.x + kFinishingStep / 2, centre.y, 0};
           Vec3 to{centre.x - kFinishingStep / 2, centre.y, 0};
-          static const std::string kFinishing = "autoplay: finishing blow";  // made once, not per blow
-          world.Log(kFinishing);
+          world.Log(kFinishingLine);
           plan_ = {{false, from}, {true, from}, {true, to}, {false, to}};
           return;
         }
