@@ -6,13 +6,18 @@
 
 namespace orv {
 
+namespace {
+// Longer than a string holds in place: made once, as the program starts.
+const std::string kParticleControllor = "ParticleControllor";
+}  // namespace
+
 void AnimationEvent::Start() {
   if (!AdcObj) {
     world().LogError("AudioContollor\u3000Missing");
     return;
   }
   AdC = AdcObj->GetComponent<AudioControllor>();
-  if (GameObject* p = world().Find("ParticleControllor")) PtC = p->GetComponent<ParticlControllor>();
+  if (GameObject* p = world().Find(kParticleControllor)) PtC = p->GetComponent<ParticlControllor>();
 }
 
 // Looked up at every call: the battle assigns the sound player after this started.

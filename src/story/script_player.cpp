@@ -386,6 +386,10 @@ void DemoScript::PageEndStep() {
 // page turns, so the frames that type it find each width already known and a typed
 // character costs no font work. A tap that fast-forwards checks the same lines.
 void DemoScript::MeasureAhead() {
+  // The shown page and line get room for a full one, so typing copies into them.
+  if (TextBase) TextBase->text.reserve(kPageBytes);
+  if (TextBase2) TextBase2->text.reserve(kLineBytes);
+  DstTextWk2.reserve(kLineBytes);
   if (!TextBase2 || !ScriptOn) return;
   struct Saved {
     std::array<uint8_t, kPageBytes> page;
