@@ -25,6 +25,9 @@ struct AnimatorStateInfo {
 
 class Animator : public Component {
  public:
+  // Its targets are found again after a reset (they are below it, in the same copy), so
+  // copies of it may be reused.
+  static constexpr bool kPoolable = true;
   const AnimatorController* controller = nullptr;
   float speed = 1;
 
@@ -38,10 +41,14 @@ class Animator : public Component {
   // Engine side: advance by dt seconds times the speeds, fire the events passed, pose.
   void Advance(float dt);
   void Awake() override;
-  // Makes room for binding the longest clip of the controller, and in each picture its
-  // clips switch for the longest name they give it (done as content loads, so an
-  // animator that first wakes or poses in play allocates nothing).
+  // Makes room for binding the longest clip of the controller, in each picture its clips
+  // switch for the longest name they give it, and for the integers its transitions read
+  // (done as content loads, so an animator that first wakes or poses in play allocates
+  // nothing).
   void ReserveTracks();
+  // Handed out again: as `fresh` is, except that the integers set before keep their
+  // places at 0 (which an integer never set reads as), so setting them again makes none.
+  void ResetTo(const Animator& fresh);
 
  private:
   void Enter(const AnimatorState* state, float normalizedTime);

@@ -68,6 +68,8 @@ struct AnimatorController {
   std::string defaultState;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
+  // Each path whose picture a clip switches, with the longest name any of them gives it.
+  std::vector<std::pair<std::string, size_t>> spriteRoom;
   const AnimatorState* Find(const std::string& state) const {
     for (auto& s : states)
       if (s.name == state) return &s;

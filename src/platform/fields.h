@@ -259,8 +259,9 @@ struct ComponentType {
   uint8_t passes = kEveryPass;  // ComponentPasses of the type
   std::vector<FieldInfo> fields;
   // For types whose whole state is their plain fields (kPoolable, no references to
-  // other objects): copies a freshly built component over a used one, so the world can
-  // hand out a destroyed object again as if it were new. Empty for other types.
+  // other objects): copies a freshly built component over a used one (or has the type's
+  // ResetTo do it), so the world can hand out a destroyed object again as if it were
+  // new. Empty for other types.
   std::function<void(Component& to, const Component& from)> reset;
   // For such types with a PrepareCopy(): readies a copy the world makes ahead of play
   // (room for what its first use fills in). Empty for other types.
@@ -272,7 +273,10 @@ void SetPoolReset(ComponentType& type) {
   if constexpr (requires { T::kPoolable; })
     if constexpr (T::kPoolable)
     {
-      type.reset = [](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); };
+      if constexpr (requires(T& t, const T& fresh) { t.ResetTo(fresh); })
+        type.reset = [](Component& to, const Component& from) { static_cast<T&>(to).ResetTo(static_cast<const T&>(from)); };
+      else
+        type.reset = [](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); };
       if constexpr (requires(T& t) { t.PrepareCopy(); })
         type.prepare = [](Component& copy) { static_cast<T&>(copy).PrepareCopy(); };
     }

@@ -11,6 +11,7 @@ namespace orv {
 
 class SpriteRenderer : public Component {
  public:
+  static constexpr bool kPoolable = true;  // plain fields only: copies of it may be reused
   std::string sprite;  // content path of an SVG, e.g. "art/ui/button.svg"; "" = flat colour
   Color color;
   Vec2 size{100, 100};  // reference pixels at scale 1

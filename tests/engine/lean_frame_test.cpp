@@ -39,6 +39,23 @@ class LeanFrameTest : public ::testing::Test {
                                {"components",
                                 {{{"type", "LineRenderer"}, {"width", 5}, {"positions", {{1, 2, 0}}}},
                                  {{"type", "Piece"}, {"label", "p"}, {"hits", 3}}}}});
+    // A falling petal in small: a tree of three, an animator in the middle whose
+    // transition reads an integer.
+    content.Write("anim/flap.json", R"({"states": [
+        {"name": "Still", "clip": {"length": 1.0, "loop": true, "tracks": []}},
+        {"name": "Flap", "clip": {"length": 1.0, "loop": true, "tracks": []}}],
+        "transitions": [{"parameter": "Style", "equals": 1, "to": "Flap"},
+                        {"parameter": "Style", "equals": 0, "to": "Still"}]})");
+    content.Template("Petal", {{"name", "Petal"},
+                               {"components", {{{"type", "Piece"}, {"label", "r"}, {"hits", 3}}}},
+                               {"children",
+                                {{{"name", "Leaf"},
+                                  {"position", {4, 5, 0}},
+                                  {"components",
+                                   {{{"type", "SpriteRenderer"}, {"color", {1, 1, 1, 0.5}}},
+                                    {{"type", "Animator"}, {"controller", "flap"}}}},
+                                  {"children",
+                                   {{{"name", "Tip"}, {"components", {{{"type", "Piece"}, {"label", "t"}, {"hits", 2}}}}}}}}}}});
     content.Scene("S", {{{"name", "root"}}, {{"name", "later"}}});
   }
   test::ScratchContent content;
@@ -117,21 +134,123 @@ TEST_F(LeanFrameTest, ACopyGivenMoreComponentsIsNotHandedOutAgain) {
   EXPECT_EQ(second->GetComponent<Extra>(), nullptr);
 }
 
-// Copies made ahead, as a stage loads, are handed out as if each had been built then:
-// same ids, order, fields and lifecycle as without them.
-TEST_F(LeanFrameTest, CopiesMadeAheadAreHandedOutAsNewOnes) {
-  struct Made {
-    uint64_t id;
-    std::string name;
-    int hits;
-    int points;
+// A copy of many objects comes back whole: every object of it fresh, numbered, listed
+// and started in the order a new copy's would be.
+TEST_F(LeanFrameTest, ADestroyedTreeComesBackAsANewOne) {
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  eng.Step();
+  World& w = eng.world();
+  GameObject* root = w.Find("root");
+  const Template* tmpl = w.FindTemplate("Petal");
+  GameObject* first = w.Instantiate(tmpl, root);
+  ASSERT_NE(first, nullptr);
+  GameObject* leaf = first->FindChild("Leaf");
+  GameObject* tip = first->FindChild("Tip");
+  ASSERT_TRUE(leaf && tip);
+  auto* anim = leaf->GetComponent<Animator>();
+  anim->SetInteger("Style", 1);
+  eng.Step();
+  ASSERT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Flap"));
+  leaf->transform.localPosition = {70, 80, 0};
+  leaf->tag = "used";
+  leaf->GetComponent<SpriteRenderer>()->color.a = 1;
+  tip->GetComponent<Piece>()->hits = 99;
+  tip->SetActive(false);
+  const uint64_t lastId = tip->id();
+  gSeen.clear();
+  w.Destroy(first);
+  eng.Step();
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"t.OnDestroy", "r.OnDestroy"})) << "each after those below it";
+  EXPECT_EQ(w.FindById(lastId), nullptr);
+  gSeen.clear();
+
+  GameObject* later = w.CreateObject("between");
+  const Component* before = later->AddComponent<Extra>();
+  GameObject* second = w.Instantiate(tmpl, root);
+  ASSERT_EQ(second, first) << "the destroyed tree is the one handed out again";
+  ASSERT_EQ(second->FindChild("Leaf"), leaf);
+  ASSERT_EQ(second->FindChild("Tip"), tip);
+  EXPECT_EQ(second->name, "Petal(Clone)");
+  EXPECT_EQ(leaf->name, "Leaf");
+  EXPECT_EQ(leaf->tag, "");
+  EXPECT_FLOAT_EQ(leaf->transform.localPosition.x, 4);
+  EXPECT_FLOAT_EQ(leaf->GetComponent<SpriteRenderer>()->color.a, 0.5f);
+  EXPECT_EQ(tip->GetComponent<Piece>()->hits, 2);
+  EXPECT_TRUE(tip->activeInHierarchy());
+  EXPECT_EQ(anim->GetInteger("Style"), 0) << "an integer set on the old copy is not on the new one";
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Still"));
+  // Numbered depth first after everything made before it, and listed so.
+  EXPECT_GT(second->id(), later->id());
+  EXPECT_EQ(leaf->id(), second->id() + 1);
+  EXPECT_EQ(tip->id(), second->id() + 2);
+  const auto& ordered = eng.world().OrderedObjects();
+  ASSERT_GE(ordered.size(), 3u);
+  EXPECT_EQ(std::vector<GameObject*>(ordered.end() - 3, ordered.end()), (std::vector<GameObject*>{second, leaf, tip}));
+  EXPECT_GT(second->GetComponent<Piece>()->creationIndex(), before->creationIndex());
+  EXPECT_LT(second->GetComponent<Piece>()->creationIndex(), tip->GetComponent<Piece>()->creationIndex());
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"r.Awake", "t.Awake"}));
+  eng.Step();
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"r.Awake", "t.Awake", "r.Start", "t.Start"}));
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Still"));
+}
+
+// A tree that no longer has the template's shape is freed, not handed out again.
+TEST_F(LeanFrameTest, ATreeOfAnotherShapeIsNotHandedOutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, GameObject*)> change;
   };
-  auto play = [&](size_t ahead) {
+  const std::vector<Case> cases = {
+      {"a component added to the top", [](World&, GameObject* o) { o->AddComponent<Extra>(); }},
+      {"a component added below", [](World&, GameObject* o) { o->FindChild("Tip")->AddComponent<Extra>(); }},
+      {"an object added below", [](World& w, GameObject* o) { w.CreateObject("Extra", o->FindChild("Leaf")); }},
+      {"an object below taken away",
+       [](World&, GameObject* o) { o->FindChild("Tip")->transform.SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
     test::TestEngine eng(content.root());
     eng.Boot("S");
     eng.Step();
     World& w = eng.world();
-    const Template* tmpl = w.FindTemplate("Piece");
+    const Template* tmpl = w.FindTemplate("Petal");
+    GameObject* first = w.Instantiate(tmpl);
+    c.change(w, first);
+    w.Destroy(first);
+    eng.Step();
+    GameObject* second = w.Instantiate(tmpl);
+    ASSERT_NE(second, nullptr) << c.what;
+    // The copy is as the template has it, whichever memory it is in.
+    std::vector<GameObject*> tree{second};
+    for (size_t i = 0; i < tree.size(); ++i)
+      for (GameObject* k : tree[i]->transform.children()) tree.push_back(k);
+    size_t components = 0;
+    for (GameObject* o : tree) {
+      EXPECT_EQ(o->GetComponent<Extra>(), nullptr) << c.what;
+      components += o->components().size();
+    }
+    EXPECT_EQ(tree.size(), 3u) << c.what;
+    EXPECT_EQ(components, 4u) << c.what;
+  }
+}
+
+// Copies made ahead, as a stage loads, are handed out as if each had been built then:
+// same ids, order, fields and lifecycle as without them, for one object or a tree.
+TEST_F(LeanFrameTest, CopiesMadeAheadAreHandedOutAsNewOnes) {
+  struct Made {
+    std::vector<uint64_t> ids;  // the copy's objects, depth first
+    std::vector<uint64_t> creations;  // their components'
+    std::string name;
+    int hits;
+    int points;  // of its line, if it has one
+    bool operator==(const Made&) const = default;
+  };
+  auto play = [&](const char* name, size_t ahead) {
+    test::TestEngine eng(content.root());
+    eng.Boot("S");
+    eng.Step();
+    World& w = eng.world();
+    const Template* tmpl = w.FindTemplate(name);
     w.PrepareCopies(tmpl, ahead);
     gSeen.clear();
     std::vector<Made> made;
@@ -139,25 +258,31 @@ TEST_F(LeanFrameTest, CopiesMadeAheadAreHandedOutAsNewOnes) {
       GameObject* o = w.Instantiate(tmpl, w.Find("root"));
       EXPECT_NE(o, nullptr);
       if (!o) break;
-      made.push_back({o->id(), o->name, o->GetComponent<Piece>()->hits,
-                      o->GetComponent<LineRenderer>()->positionCount()});
+      Made m{{}, {}, o->name, o->GetComponent<Piece>()->hits, -1};
+      if (auto* line = o->GetComponent<LineRenderer>()) m.points = line->positionCount();
+      std::vector<GameObject*> tree{o};
+      for (size_t k = 0; k < tree.size(); ++k) {
+        m.ids.push_back(tree[k]->id());
+        for (auto& c : tree[k]->components()) m.creations.push_back(c->creationIndex());
+        const auto& kids = tree[k]->transform.children();
+        tree.insert(tree.begin() + std::ptrdiff_t(k + 1), kids.begin(), kids.end());
+      }
+      made.push_back(m);
       eng.Step();
     }
     return std::make_pair(made, gSeen);
   };
-  const auto [built, builtSeen] = play(0);
-  ASSERT_EQ(built.size(), 3u);
-  EXPECT_EQ(built[0].name, "Piece(Clone)");
-  for (size_t ahead : {size_t(1), size_t(2), size_t(8)}) {
-    const auto [made, seen] = play(ahead);
-    ASSERT_EQ(made.size(), built.size()) << ahead;
-    for (size_t i = 0; i < made.size(); ++i) {
-      EXPECT_EQ(made[i].id, built[i].id) << ahead << " " << i;
-      EXPECT_EQ(made[i].name, built[i].name) << ahead << " " << i;
-      EXPECT_EQ(made[i].hits, 3) << ahead << " " << i;
-      EXPECT_EQ(made[i].points, 1) << ahead << " " << i;
+  for (const char* name : {"Piece", "Petal"}) {
+    const auto [built, builtSeen] = play(name, 0);
+    ASSERT_EQ(built.size(), 3u) << name;
+    EXPECT_EQ(built[0].name, std::string(name) + "(Clone)");
+    EXPECT_EQ(built[0].hits, 3);
+    EXPECT_EQ(built[0].points, std::string(name) == "Piece" ? 1 : -1);
+    for (size_t ahead : {size_t(1), size_t(2), size_t(8)}) {
+      const auto [made, seen] = play(name, ahead);
+      EXPECT_EQ(made, built) << name << " " << ahead;
+      EXPECT_EQ(seen, builtSeen) << name << " " << ahead;
     }
-    EXPECT_EQ(seen, builtSeen) << ahead;
   }
 }
 

@@ -206,23 +206,27 @@ void Animator::CheckTransitions() {
 
 void Animator::ReserveTracks() {
   size_t most = 0;
-  if (controller)
-    for (const auto& s : controller->states) {
-      if (!s.clip) continue;
-      most = std::max(most, s.clip->tracks.size());
-      // A picture's name gets room for the longest its track shows, so a pose copies
-      // into it.
-      for (const auto& track : s.clip->tracks) {
-        if (PropertyNamed(track.property) != kSprite) continue;
-        GameObject* target = FollowPath(&gameObject(), track.path);
-        auto* sprite = target ? target->GetComponent<SpriteRenderer>() : nullptr;
-        if (!sprite) continue;
-        size_t longest = 0;
-        for (const auto& key : track.keys) longest = std::max(longest, key.text.size());
-        sprite->sprite.reserve(longest);
-      }
-    }
+  if (!controller) return;
+  for (const auto& s : controller->states)
+    if (s.clip) most = std::max(most, s.clip->tracks.size());
   bound_.reserve(most);
+  // A picture's name gets room for the longest its clips show, so a pose copies into it.
+  for (const auto& [path, longest] : controller->spriteRoom) {
+    GameObject* target = FollowPath(&gameObject(), path);
+    if (auto* sprite = target ? target->GetComponent<SpriteRenderer>() : nullptr) sprite->sprite.reserve(longest);
+  }
+  // The integers its transitions read, at 0 (as one never set reads): setting one in
+  // play then makes no entry.
+  for (const auto& tr : controller->transitions)
+    if (!tr.parameter.empty()) ints_.try_emplace(tr.parameter, 0);
+}
+
+void Animator::ResetTo(const Animator& fresh) {
+  std::map<std::string, int> kept = std::move(ints_);
+  *this = fresh;
+  for (auto& [name, value] : kept) value = 0;
+  for (const auto& [name, value] : ints_) kept[name] = value;
+  ints_ = std::move(kept);
 }
 
 void Animator::Bind(const AnimationClip* clip) {

@@ -539,6 +539,18 @@ const AnimatorController* Content::Controller(const std::string& name) {
     }
     ctl->states.push_back(std::move(state));
   }
+  for (const auto& s : ctl->states) {
+    if (!s.clip) continue;
+    for (const auto& track : s.clip->tracks) {
+      if (track.property != "sprite") continue;
+      size_t longest = 0;
+      for (const auto& key : track.keys) longest = std::max(longest, key.text.size());
+      auto room = std::find_if(ctl->spriteRoom.begin(), ctl->spriteRoom.end(),
+                               [&](const auto& r) { return r.first == track.path; });
+      if (room == ctl->spriteRoom.end()) ctl->spriteRoom.emplace_back(track.path, longest);
+      else room->second = std::max(room->second, longest);
+    }
+  }
   for (auto& s : ctl->states)
     if (!s.next.empty() && !ctl->Find(s.next))
       Fail(file, "states", "state \"" + s.name + "\" goes on to a missing state \"" + s.next + "\"");

@@ -166,6 +166,30 @@ GameObject* EngineWorld::Instantiate(const Template* tmpl, Vec3 position, float 
   return root;
 }
 
+namespace {
+// The types of the components of `obj` and of its children, depth first as the builder
+// makes them; false when one cannot be reset or a template copy is placed inside.
+bool PoolableDoc(const Json& obj, std::vector<const ComponentType*>& types, int depth) {
+  if (!obj.is_object() || obj.contains("template") || depth > 8) return false;
+  if (obj.contains("components")) {
+    if (!obj["components"].is_array()) return false;
+    for (const Json& c : obj["components"]) {
+      const ComponentType* type = c.is_object() && c.contains("type") && c["type"].is_string()
+                                      ? ComponentRegistry::Get().Find(c["type"].get<std::string>())
+                                      : nullptr;
+      if (!type || !type->reset) return false;
+      types.push_back(type);
+    }
+  }
+  if (obj.contains("children")) {
+    if (!obj["children"].is_array()) return false;
+    for (const Json& kid : obj["children"])
+      if (!PoolableDoc(kid, types, depth + 1)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 EngineWorld::Pool* EngineWorld::PoolFor(const Template* tmpl) {
   for (auto& p : pools_)
     if (p->tmpl == tmpl) return p.get();
@@ -179,82 +203,136 @@ EngineWorld::Pool* EngineWorld::PoolFor(const Template* tmpl) {
     unpooled_.push_back(tmpl);
     return nullptr;
   }
-  const Json& doc = *docp;
-  bool plain = doc.is_object() && !doc.contains("children") && !doc.contains("template") &&
-               doc.contains("components") && doc["components"].is_array();
-  if (plain)
-    for (const Json& c : doc["components"]) {
-      const ComponentType* type = c.is_object() && c.contains("type") && c["type"].is_string()
-                                      ? ComponentRegistry::Get().Find(c["type"].get<std::string>())
-                                      : nullptr;
-      if (!type || !type->reset) {
-        plain = false;
-        break;
-      }
-      pool->types.push_back(type);
-    }
+  bool plain = PoolableDoc(*docp, pool->types, 0);
   if (plain) {
     try {
       pool->fresh = ObjectBuilder::BuildTemplate(content_, tmpl);
     } catch (const ContentError&) {
       plain = false;  // the build in play meets it too and says so
     }
-    plain = plain && pool->fresh.objects_.size() == 1 &&
-            pool->fresh.objects_.front()->components_.size() == pool->types.size();
+  }
+  if (plain) {
+    // The builder's order must be the tree's depth-first order, each object's components
+    // those its document lists.
+    DetachedTree& fresh = pool->fresh;
+    plain = fresh.roots_.size() == 1 && fresh.objects_.front().get() == fresh.roots_.front();
+    pool->walk.reserve(fresh.objects_.size() + 1);
+    size_t components = 0;
+    for (size_t j = 0; plain && j < fresh.objects_.size(); ++j) {
+      pool->freshObjects.push_back(fresh.objects_[j].get());
+      pool->firstType.push_back(components);
+      components += fresh.objects_[j]->components_.size();
+    }
+    plain = plain && components == pool->types.size() && components == fresh.components_.size();
+    if (plain) {
+      pool->freshObjects.clear();
+      plain = WalkCopy(*pool, fresh.roots_.front()) && pool->walk.size() == fresh.objects_.size();
+      for (size_t j = 0; plain && j < pool->walk.size(); ++j) plain = pool->walk[j] == fresh.objects_[j].get();
+      for (size_t j = 0; plain && j < pool->walk.size(); ++j) pool->freshObjects.push_back(pool->walk[j]);
+    }
+    for (Component* c : fresh.components_) {
+      if (!plain) break;
+      bool found = false;
+      for (size_t j = 0; !found && j < pool->freshObjects.size(); ++j)
+        for (size_t k = 0; !found && k < pool->freshObjects[j]->components_.size(); ++k)
+          if (pool->freshObjects[j]->components_[k].get() == c) {
+            pool->creationOrder.emplace_back(uint32_t(j), uint32_t(k));
+            found = true;
+          }
+      plain = found;
+    }
   }
   if (!plain) {
     unpooled_.push_back(tmpl);
     return nullptr;
   }
+  const size_t objects = pool->freshObjects.size();
+  pool->spare.reserve(kPoolSpare);
+  pool->spareKids.reserve(kPoolSpare * (objects - 1));
+  pool->nodes.reserve(kPoolSpare * objects);
   pools_.push_back(std::move(pool));
   return pools_.back().get();
+}
+
+bool EngineWorld::WalkCopy(Pool& pool, GameObject* root) {
+  // Depth first without a stack of its own: the walk itself says where each object's
+  // children come, and it never holds more than the template's objects.
+  const size_t most = pool.freshObjects.empty() ? size_t(-1) : pool.freshObjects.size();
+  pool.walk.clear();
+  pool.walk.push_back(root);
+  for (size_t i = 0; i < pool.walk.size(); ++i) {
+    GameObject* o = pool.walk[i];
+    const auto& kids = o->transform.children();
+    if (pool.walk.size() + kids.size() > most) return false;
+    pool.walk.insert(pool.walk.begin() + std::ptrdiff_t(i + 1), kids.begin(), kids.end());
+  }
+  if (pool.freshObjects.empty()) return true;
+  if (pool.walk.size() != most) return false;
+  for (size_t j = 0; j < most; ++j) {
+    const GameObject& fresh = *pool.freshObjects[j];
+    GameObject& o = *pool.walk[j];
+    if (o.components_.size() != fresh.components_.size() ||
+        o.transform.children().size() != fresh.transform.children().size() || (j > 0 && o.pool_))
+      return false;
+  }
+  return true;
 }
 
 GameObject* EngineWorld::Reuse(Pool& pool, GameObject* parent, int scene) {
   std::unique_ptr<GameObject> owned = std::move(pool.spare.back());
   pool.spare.pop_back();
-  auto node = std::move(pool.nodes.back());
-  pool.nodes.pop_back();
-  GameObject* obj = owned.get();
-  const GameObject& fresh = *pool.fresh.objects_.front();
-  assert(!obj->transform.parent() && obj->transform.children().empty());
-  obj->name.assign(pool.tmpl->name).append("(Clone)");
-  obj->tag = fresh.tag;
-  obj->transform.localPosition = fresh.transform.localPosition;
-  obj->transform.localEulerAngles = fresh.transform.localEulerAngles;
-  obj->transform.localScale = fresh.transform.localScale;
-  obj->transform.anchor = fresh.transform.anchor;
-  obj->activeSelf_ = fresh.activeSelf_;
-  obj->activeCache_ = -1;
-  obj->destroyed_ = false;
-  obj->awoken_ = false;
-  obj->transform.MarkShapeChanged();
-  obj->id_ = nextObjectId_++;
-  obj->scene_ = parent ? parent->scene_ : scene;
-  for (size_t i = 0; i < obj->components_.size(); ++i) {
-    Component& c = *obj->components_[i];
-    int8_t kind = c.kind_;
-    pool.types[i]->reset(c, *fresh.components_[i]);
-    c.owner_ = obj;
-    c.started_ = false;
-    c.awoken_ = false;
-    c.kind_ = kind;
-    c.creation_ = nextCreation_++;
+  GameObject* root = owned.get();
+  assert(!root->transform.parent());
+  [[maybe_unused]] bool same = WalkCopy(pool, root);
+  assert(same && "a kept copy has the template's shape");
+  const size_t objects = pool.freshObjects.size();
+  const size_t kidsFrom = pool.spareKids.size() - (objects - 1);
+  const size_t nodesFrom = pool.nodes.size() - objects;
+  // Numbered and listed as Adopt would a new copy: objects in the builder's order, then
+  // the components in theirs.
+  for (size_t j = 0; j < objects; ++j) {
+    GameObject* obj = pool.walk[j];
+    const GameObject& fresh = *pool.freshObjects[j];
+    if (j == 0) obj->name.assign(pool.tmpl->name).append("(Clone)");
+    else obj->name = fresh.name;
+    obj->tag = fresh.tag;
+    obj->transform.localPosition = fresh.transform.localPosition;
+    obj->transform.localEulerAngles = fresh.transform.localEulerAngles;
+    obj->transform.localScale = fresh.transform.localScale;
+    obj->transform.anchor = fresh.transform.anchor;
+    obj->activeSelf_ = fresh.activeSelf_;
+    obj->activeCache_ = -1;
+    obj->destroyed_ = false;
+    obj->awoken_ = false;
+    obj->transform.MarkShapeChanged();
+    obj->id_ = nextObjectId_++;
+    obj->scene_ = parent ? parent->scene_ : scene;
+    for (size_t k = 0; k < obj->components_.size(); ++k) {
+      Component& c = *obj->components_[k];
+      int8_t kind = c.kind_;
+      pool.types[pool.firstType[j] + k]->reset(c, *fresh.components_[k]);
+      c.owner_ = obj;
+      c.started_ = false;
+      c.awoken_ = false;
+      c.kind_ = kind;
+    }
+    auto& node = pool.nodes[nodesFrom + j];
+    node.key() = obj->id_;
+    node.mapped() = obj;
+    byId_.insert(std::move(node));
+    objects_.push_back(j == 0 ? std::move(owned) : std::move(pool.spareKids[kidsFrom + j - 1]));
   }
-  node.key() = obj->id_;
-  node.mapped() = obj;
-  byId_.insert(std::move(node));
-  objects_.push_back(std::move(owned));
-  if (parent) obj->transform.SetParent(parent);
+  for (auto [j, k] : pool.creationOrder) pool.walk[j]->components_[k]->creation_ = nextCreation_++;
+  pool.spareKids.resize(kidsFrom);
+  pool.nodes.resize(nodesFrom);
+  if (parent) root->transform.SetParent(parent);
   MarkChanged();
-  return obj;
+  return root;
 }
 
 void EngineWorld::PrepareCopies(const Template* tmpl, size_t copies) {
   Pool* pool = tmpl && !booting_ ? PoolFor(tmpl) : nullptr;
   if (!pool) return;
-  pool->spare.reserve(kPoolSpare);
-  pool->nodes.reserve(kPoolSpare);
   delayed_.reserve(delayed_.size() + copies);  // such copies tend to go on a timer
   // Each waits as a destroyed copy does: built, not in the world, handed out by Reuse.
   std::map<uint64_t, GameObject*> entries;
@@ -265,15 +343,24 @@ void EngineWorld::PrepareCopies(const Template* tmpl, size_t copies) {
     } catch (const ContentError&) {
       return;  // the build in play meets it too and says so
     }
-    std::unique_ptr<GameObject> copy = std::move(tree.objects_.front());
-    copy->world_ = this;
-    copy->pool_ = pool;
-    copy->name = tmpl->name + "(Clone)";  // the name it is handed out with
-    for (size_t i = 0; i < copy->components_.size(); ++i)
-      if (pool->types[i]->prepare) pool->types[i]->prepare(*copy->components_[i]);
-    entries.emplace(0, nullptr);
-    pool->spare.push_back(std::move(copy));
-    pool->nodes.push_back(entries.extract(0));
+    if (tree.objects_.size() != pool->freshObjects.size()) return;
+    for (size_t j = 0; j < tree.objects_.size(); ++j) {
+      GameObject* o = tree.objects_[j].get();
+      o->world_ = this;
+      for (size_t k = 0; k < o->components_.size(); ++k) {
+        const ComponentType* type = pool->types[pool->firstType[j] + k];
+        if (type->prepare) type->prepare(*o->components_[k]);
+        Component* c = o->components_[k].get();
+        if (KindOf(c, c->kind_) == kAnimator) static_cast<Animator*>(c)->ReserveTracks();
+      }
+      entries.emplace(0, nullptr);
+      pool->nodes.push_back(entries.extract(0));
+    }
+    GameObject* root = tree.objects_.front().get();
+    root->pool_ = pool;
+    root->name = tmpl->name + "(Clone)";  // the name it is handed out with
+    pool->spare.push_back(std::move(tree.objects_.front()));
+    for (size_t j = 1; j < tree.objects_.size(); ++j) pool->spareKids.push_back(std::move(tree.objects_[j]));
   }
   ReserveLists();
 }
@@ -401,28 +488,66 @@ void EngineWorld::Destroy(GameObject* obj, float delaySeconds) {
 
 void EngineWorld::DestroyNow(GameObject* obj) {
   if (!byId_.count(obj->id_)) return;
+  // A pooled copy waits, whole, to be handed out again (as it was: one given components
+  // or objects since would not be reset, so such a copy is freed).
+  auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
+  if (pool && pool->spare.size() < kPoolSpare && WalkCopy(*pool, obj)) {
+    NotifyDestroyed(obj);
+    if (ShelveCopy(*pool, obj)) return;
+    FreeNow(obj, /*notify=*/false);
+    return;
+  }
+  FreeNow(obj, /*notify=*/true);
+}
+
+void EngineWorld::NotifyDestroyed(GameObject* obj) {
+  // As a freed tree has it: each object after those below it.
+  for (GameObject* k : obj->transform.children()) NotifyDestroyed(k);
+  for (auto& c : obj->components_)
+    if (c->awoken_) c->OnDestroy();
+}
+
+bool EngineWorld::ShelveCopy(Pool& pool, GameObject* root) {
+  if (!WalkCopy(pool, root)) return false;  // OnDestroy changed it
+  root->transform.SetParent(nullptr);
+  for (GameObject* o : pool.walk) {
+    auto node = byId_.extract(o->id_);
+    ++freed_;
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
+    assert(it != objects_.end());
+    (o == root ? pool.spare : pool.spareKids).push_back(std::move(*it));
+    pool.nodes.push_back(std::move(node));
+    objects_.erase(it);
+  }
+  MarkChanged();
+  return true;
+}
+
+void EngineWorld::FreeNow(GameObject* obj, bool notify) {
+  if (!byId_.count(obj->id_)) return;
   if (!obj->transform.children().empty()) {  // a leaf copies nothing
-    std::vector<GameObject*> kids = obj->transform.children();
-    for (GameObject* k : kids) DestroyNow(k);
+    // The children as they are now, on one stack shared by the recursion (indices: a
+    // deeper level may grow it), so freeing a tree allocates nothing.
+    const size_t first = freeKids_.size();
+    const auto& kids = obj->transform.children();
+    freeKids_.insert(freeKids_.end(), kids.begin(), kids.end());
+    const size_t end = freeKids_.size();
+    for (size_t i = first; i < end; ++i) {
+      if (notify) DestroyNow(freeKids_[i]);  // a pooled copy below goes back to its pool
+      else FreeNow(freeKids_[i], false);
+    }
+    freeKids_.resize(first);
   }
   // Its children went first; none may be left pointing at it once it is freed.
   assert(obj->transform.children().empty() && "an object is freed with no children left");
-  for (auto& c : obj->components_)
-    if (c->awoken_) c->OnDestroy();
+  if (notify)
+    for (auto& c : obj->components_)
+      if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
-  auto node = byId_.extract(obj->id_);
+  byId_.erase(obj->id_);
   ++freed_;
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != objects_.end()) {
-    // A pooled copy waits to be handed out again (as it was: components added since
-    // would not be reset, so such a copy is freed).
-    auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
-    if (pool && pool->spare.size() < kPoolSpare && obj->components_.size() == pool->types.size()) {
-      pool->spare.push_back(std::move(*it));
-      pool->nodes.push_back(std::move(node));
-    }
-    objects_.erase(it);
-  }
+  if (it != objects_.end()) objects_.erase(it);
   MarkChanged();
 }
 
@@ -507,12 +632,17 @@ void EngineWorld::BootScene(const std::string& name) {
 void EngineWorld::ReserveLists() {
   size_t objects = objects_.size(), components = 0;
   for (auto& o : objects_) components += o->components_.size();
-  for (auto& p : pools_)
-    for (auto& spare : p->spare) {
-      ++objects;
-      components += spare->components_.size();
-    }
+  for (auto& p : pools_) objects += p->spare.size();
+  for (auto& p : pools_) {
+    objects += p->spare.size() * (p->freshObjects.size() - 1);
+    components += p->spare.size() * p->types.size();
+  }
+  objects_.reserve(objects);
   ordered_.reserve(objects);
+  delayed_.reserve(delayed_.size() + objects - objects_.size());
+  destroyStack_.reserve(objects);
+  awakeKids_.reserve(objects);
+  freeKids_.reserve(objects);
   destroyBatch_.reserve(objects);
   destroyQueue_.reserve(objects);
   destroyIds_.reserve(objects);

@@ -182,16 +182,32 @@ class EngineWorld : public World {
   Random rules_{1}, looks_{2};
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::map<uint64_t, GameObject*> byId_;
-  // Copies of a small template made again and again (a swipe's trail pieces) are kept
-  // once destroyed and handed out again reset to a fresh copy, so a steady frame builds
-  // nothing. Only templates of one object whose components are all poolable qualify.
+  // Copies of a small template made again and again (a swipe's trail pieces, falling
+  // petals) are kept whole once destroyed and handed out again reset to a fresh copy, so
+  // a steady frame builds nothing. Only templates whose components are all poolable and
+  // that place no template copy inside qualify.
   struct Pool {
     const Template* tmpl = nullptr;
     DetachedTree fresh;  // built once, never adopted: what a reused copy is reset to
-    std::vector<const ComponentType*> types;  // of fresh's components, in order
-    std::vector<std::unique_ptr<GameObject>> spare;
-    std::vector<std::map<uint64_t, GameObject*>::node_type> nodes;  // their byId_ entries
+    std::vector<GameObject*> freshObjects;  // fresh's objects depth first, as the builder made them
+    std::vector<size_t> firstType;  // per object of fresh: where its components' types begin
+    std::vector<const ComponentType*> types;  // of fresh's components, object by object
+    // The builder's order of the components (which start in that order), by object and place.
+    std::vector<std::pair<uint32_t, uint32_t>> creationOrder;
+    std::vector<std::unique_ptr<GameObject>> spare;  // the roots of the copies waiting
+    std::vector<std::unique_ptr<GameObject>> spareKids;  // the objects below them, copy after copy
+    std::vector<std::map<uint64_t, GameObject*>::node_type> nodes;  // their byId_ entries, likewise
+    std::vector<GameObject*> walk;  // scratch: one copy's objects depth first
   };
+  // Fills pool.walk with the objects of the tree under `root`, depth first; false (and
+  // stops) when it is not of the pool's shape.
+  static bool WalkCopy(Pool& pool, GameObject* root);
+  // A pooled copy going: its tree is kept whole in its pool. False when it no longer has
+  // the template's shape (then it is freed as any other object).
+  bool ShelveCopy(Pool& pool, GameObject* root);
+  // Frees `obj` with everything below it; `notify`: OnDestroy still to be called.
+  void FreeNow(GameObject* obj, bool notify);
+  void NotifyDestroyed(GameObject* obj);
   static constexpr size_t kPoolSpare = 64;  // destroyed copies kept per template
   std::vector<std::unique_ptr<Pool>> pools_;
   std::vector<const Template*> unpooled_;  // templates found not to qualify
@@ -239,6 +255,7 @@ class EngineWorld : public World {
   // Scratch of Destroy and FlushDestroys, kept so a steady frame allocates nothing.
   std::vector<GameObject*> destroyStack_, destroyBatch_;
   std::vector<GameObject*> awakeKids_;  // AwakeTree's children still to wake
+  std::vector<GameObject*> freeKids_;   // FreeNow's children still to free
   std::vector<GameObject*> pressObjects_;  // HandlePointerPress's buffers
   std::vector<Selectable*> pressSelectables_;
   std::vector<uint64_t> destroyIds_;
