@@ -80,6 +80,7 @@ void BattleMain::Awake() {
   // A swipe leaves a trail piece a frame: the pieces are made now, as the stage loads.
   world().PrepareCopies(TrailNew, kTrailCopies);
   GameObject* parent = gameObject().transform.parent();
+  if (parent) parent->transform.ReserveChildren(parent->transform.children().size() + kTrailCopies);
 
   StageStatus = STAGE_STATUS::INIT_STAGE;
   Player_Object = world().Instantiate(PlayerGo, parent);

@@ -37,6 +37,9 @@ class Transform {
   const std::vector<GameObject*>& children() const { return children_; }
   // Re-parents keeping the local values (not the world position).
   void SetParent(GameObject* parent);
+  // Room for `n` children in all (made as content loads, so copies placed here in play
+  // grow nothing).
+  void ReserveChildren(size_t n) { children_.reserve(n); }
 
   Vec3 position() const;  // world position
   void SetPosition(Vec3 world);

@@ -135,6 +135,16 @@ void PetalMover::Update() {
   angle += kTurnPerFrame;
 }
 
+void PetalShower::Awake() {
+  if (Petals.empty() || Interval <= 0) return;
+  // Each template's petals come every Interval x Petals seconds and stay three: those
+  // in the air at once, and one more for the frame a petal comes as another goes.
+  const float every = Interval * float(Petals.size());
+  const size_t copies = size_t(std::ceil(PetalMover::kLifeSeconds / every)) + 1;
+  for (const Template* petal : Petals) world().PrepareCopies(petal, copies);
+  transform().ReserveChildren(transform().children().size() + copies * Petals.size());
+}
+
 void PetalShower::Update() {
   if (Petals.empty() || Interval <= 0) return;
   timer_ += world().time().deltaTime;

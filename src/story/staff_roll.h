@@ -79,6 +79,8 @@ class VirlEndDemo : public Component {
 // The petal movers differ only in the range of their sideways drift.
 class PetalMover : public Component {
  public:
+  // Its state is its fields (ani is found again as it starts): copies may be reused.
+  static constexpr bool kPoolable = true;
   static constexpr float kRadius = 6;
   static constexpr float kTurnPerFrame = 0.021f;
   static constexpr float kLifeSeconds = 3;
@@ -118,6 +120,7 @@ class PetalShower : public Component {
   Vec2 From{-960, 560};
   Vec2 To{960, 600};
 
+  void Awake() override;  // makes the petals that fall at once ahead, as the scene loads
   void Update() override;
 
   static void DeclareFields(Fields<PetalShower>& f) {
