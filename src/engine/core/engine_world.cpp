@@ -212,24 +212,20 @@ EngineWorld::Pool* EngineWorld::PoolFor(const Template* tmpl) {
     }
   }
   if (plain) {
-    // The builder's order must be the tree's depth-first order, each object's components
-    // those its document lists.
+    // The builder made the copy depth first, each object's components as its document
+    // lists them: walked, the tree must give that order.
     DetachedTree& fresh = pool->fresh;
-    plain = fresh.roots_.size() == 1 && fresh.objects_.front().get() == fresh.roots_.front();
     pool->walk.reserve(fresh.objects_.size() + 1);
+    plain = fresh.roots_.size() == 1 && WalkCopy(*pool, fresh.roots_.front()) &&
+            pool->walk.size() == fresh.objects_.size();
     size_t components = 0;
-    for (size_t j = 0; plain && j < fresh.objects_.size(); ++j) {
-      pool->freshObjects.push_back(fresh.objects_[j].get());
+    for (size_t j = 0; plain && j < pool->walk.size(); ++j) {
+      plain = pool->walk[j] == fresh.objects_[j].get();
       pool->firstType.push_back(components);
-      components += fresh.objects_[j]->components_.size();
+      components += pool->walk[j]->components_.size();
     }
     plain = plain && components == pool->types.size() && components == fresh.components_.size();
-    if (plain) {
-      pool->freshObjects.clear();
-      plain = WalkCopy(*pool, fresh.roots_.front()) && pool->walk.size() == fresh.objects_.size();
-      for (size_t j = 0; plain && j < pool->walk.size(); ++j) plain = pool->walk[j] == fresh.objects_[j].get();
-      for (size_t j = 0; plain && j < pool->walk.size(); ++j) pool->freshObjects.push_back(pool->walk[j]);
-    }
+    if (plain) pool->freshObjects = pool->walk;
     for (Component* c : fresh.components_) {
       if (!plain) break;
       bool found = false;
@@ -632,9 +628,8 @@ void EngineWorld::BootScene(const std::string& name) {
 void EngineWorld::ReserveLists() {
   size_t objects = objects_.size(), components = 0;
   for (auto& o : objects_) components += o->components_.size();
-  for (auto& p : pools_) objects += p->spare.size();
   for (auto& p : pools_) {
-    objects += p->spare.size() * (p->freshObjects.size() - 1);
+    objects += p->spare.size() * p->freshObjects.size();
     components += p->spare.size() * p->types.size();
   }
   objects_.reserve(objects);

@@ -213,7 +213,7 @@ class EngineWorld : public World {
   std::vector<const Template*> unpooled_;  // templates found not to qualify
   // The pool of `tmpl`, made on first use; null when the template does not qualify.
   Pool* PoolFor(const Template* tmpl);
-  // A spare of `pool` as a new copy: fresh state, a new id, the newest object.
+  // A spare of `pool` as a new copy: fresh state, new ids, the newest objects.
   GameObject* Reuse(Pool& pool, GameObject* parent, int scene);
   std::vector<SceneRec> scenes_;
   int nextSceneHandle_ = 1;
