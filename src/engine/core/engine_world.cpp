@@ -50,6 +50,9 @@ EngineWorld::EngineWorld(Content& content, VideoBackend& video, AudioBackend& au
                          TextMetrics& metrics)
     : content_(content), video_(video), audio_(audio), services_(services), metrics_(metrics) {
   scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", 0});
+  // Room for what a steady frame frees (a swipe's pieces), made now rather than in play.
+  unlinked_.reserve(kPoolSpare);
+  unlinkedAt_.reserve(kPoolSpare);
 }
 
 EngineWorld::~EngineWorld() {
@@ -407,19 +410,38 @@ void EngineWorld::DestroyNow(GameObject* obj) {
   for (auto& c : obj->components_)
     if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
-  auto node = byId_.extract(obj->id_);
+  // No longer found; it leaves the object list as the flush ends (DropFreed), with the
+  // others freed in the same flush: one pass over the list, however many go.
+  obj->destroyed_ = true;
+  unlinked_.push_back({obj, byId_.extract(obj->id_)});
   ++freed_;
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != objects_.end()) {
+  MarkChanged();
+}
+
+void EngineWorld::DropFreed() {
+  if (unlinked_.empty()) return;
+  // Ids are handed out in creation order, so the list is sorted by them: each freed
+  // object is found by halving, then the list closes up once.
+  unlinkedAt_.clear();
+  for (const Unlinked& u : unlinked_) {
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), u.node.key(),
+                               [](const std::unique_ptr<GameObject>& p, uint64_t id) { return p->id_ < id; });
+    assert(it != objects_.end() && it->get() == u.obj && "a freed object is in the list");
+    unlinkedAt_.push_back(size_t(it - objects_.begin()));
+  }
+  for (size_t i = 0; i < unlinked_.size(); ++i) {
+    std::unique_ptr<GameObject> owned = std::move(objects_[unlinkedAt_[i]]);
+    GameObject* obj = owned.get();
     // A pooled copy waits to be handed out again (as it was: components added since
     // would not be reset, so such a copy is freed).
     auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
     if (pool && pool->spare.size() < kPoolSpare && obj->components_.size() == pool->types.size()) {
-      pool->spare.push_back(std::move(*it));
-      pool->nodes.push_back(std::move(node));
+      pool->spare.push_back(std::move(owned));
+      pool->nodes.push_back(std::move(unlinked_[i].node));
     }
-    objects_.erase(it);
   }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  unlinked_.clear();
   MarkChanged();
 }
 
@@ -708,6 +730,7 @@ void EngineWorld::FlushDestroys() {
     for (uint64_t id : destroyIds_)
       if (GameObject* o = FindById(id)) DestroyNow(o);
   }
+  DropFreed();
   // Nothing destroyed outlives the flush, and every object left is one the world can find.
   assert(std::none_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }) &&
          "the flush leaves no destroyed object");

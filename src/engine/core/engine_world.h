@@ -148,6 +148,8 @@ class EngineWorld : public World {
   GameObject* BuildTemplateInPlay(const Template* tmpl, GameObject* parent);
   void AwakeTree(GameObject* root);
   void DestroyNow(GameObject* obj);
+  // Takes the objects DestroyNow freed out of objects_, to their pools or deleted.
+  void DropFreed();
   void EmitSceneEvent(const std::string& name);
   int SceneOrder(int handle) const;
   // Fills snap_ with every component in update order, unless nothing changed since the
@@ -239,6 +241,14 @@ class EngineWorld : public World {
   std::vector<GameObject*> pressObjects_;  // HandlePointerPress's buffers
   std::vector<Selectable*> pressSelectables_;
   std::vector<uint64_t> destroyIds_;
+  // Freed in this flush, in the order they went, still held by objects_ (with the byId_
+  // entry a pooled copy takes back), and where each sits in objects_.
+  struct Unlinked {
+    GameObject* obj;
+    std::map<uint64_t, GameObject*>::node_type node;
+  };
+  std::vector<Unlinked> unlinked_;
+  std::vector<size_t> unlinkedAt_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   bool woken_ = true;               // a component woke since pending_ was filled
   uint64_t pendingFreed_ = 0;       // freed_ when it was
