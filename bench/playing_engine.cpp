@@ -10,7 +10,7 @@
 
 namespace orv::bench {
 
-std::unique_ptr<Engine> PlayingEngine(int w, int h, bool rendered) {
+std::unique_ptr<Engine> PlayingEngine(int w, int h, bool rendered, std::unique_ptr<InputDriver> player) {
   RegisterGameComponents();
   ResetGameStatics();
   EngineOptions o;
@@ -28,7 +28,7 @@ std::unique_ptr<Engine> PlayingEngine(int w, int h, bool rendered) {
   std::string error;
   auto e = CreateEngine(o, error);
   if (!e) throw std::runtime_error(error);
-  e->AddInputDriver(MakeAutoplay());
+  e->AddInputDriver(player ? std::move(player) : MakeAutoplay());
   e->Boot();
   return e;
 }

@@ -69,7 +69,7 @@ class SometimesDrawnBackends : public Backends {
 
 }  // namespace
 
-RenderedEngine::RenderedEngine(int w, int h) : drawing_(std::make_shared<bool>(false)) {
+RenderedEngine::RenderedEngine(int w, int h, std::unique_ptr<InputDriver> player) : drawing_(std::make_shared<bool>(false)) {
   RegisterGameComponents();
   ResetGameStatics();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -86,7 +86,7 @@ RenderedEngine::RenderedEngine(int w, int h) : drawing_(std::make_shared<bool>(f
   std::string error;
   engine_ = Engine::Create(o, backends, error);
   if (!engine_) throw std::runtime_error(error);
-  engine_->AddInputDriver(MakeAutoplay());
+  engine_->AddInputDriver(player ? std::move(player) : MakeAutoplay());
   engine_->Boot();
   if (engine_->world().screen().width() != w || engine_->world().screen().height() != h)
     throw std::runtime_error("the window is not " + std::to_string(w) + "x" + std::to_string(h));

@@ -7,13 +7,15 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "platform/input_driver.h"
 
 namespace orv::bench {
 
 class RenderedEngine {
  public:
-  // Throws when the engine or its window cannot start.
-  RenderedEngine(int w, int h);
+  // `player` plays instead of the autoplay bot when given. Throws when the engine or its
+  // window cannot start.
+  RenderedEngine(int w, int h, std::unique_ptr<InputDriver> player = nullptr);
   ~RenderedEngine();
 
   Engine& engine() { return *engine_; }

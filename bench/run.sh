@@ -10,6 +10,19 @@ echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d
 # script ends with the failure.
 bench_status=0
 ./build/release/bench/orvelle_bench --benchmark_min_time=0.5 "$@" || bench_status=$?
+# The rendered frames again on 1, 2 and 4 cores: the compositor's bands follow the cores
+# the process may use.
+cores=$(nproc)
+for n in 1 2 4; do
+  if [ "$n" -gt "$cores" ]; then
+    echo "rendered frames on $n cores: not measured (this machine has $cores)"
+    continue
+  fi
+  echo "== rendered frames at 1920x1080 on $n core(s) (taskset -c 0-$((n - 1)))"
+  taskset -c "0-$((n - 1))" ./build/release/bench/orvelle_bench --benchmark_min_time=0.5 \
+    --benchmark_filter='BM_Rendered(Battle|Rush)Frame1080p$' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median' || true
+done
 # Process start to the first presented frame (and exit), median of 11 runs.
 time_runs() {
   local label=$1; shift
@@ -121,6 +134,12 @@ env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./bui
 t1=$(date +%s%N)
 rss=$(tail -n 1 /tmp/orvelle-bench-trace.jsonl | sed -E 's/.*"peakRssKb":([0-9]+).*/\1/')
 echo "whole autoplay run, rendered at 1280x720 (software, paced at 60 fps): $(( (t1 - t0) / 1000000 )) ms; peak RSS ${rss} kB"
+# What an installation takes: the stripped program, its content and its desktop files.
+install_dir=$(mktemp -d)
+cmake --install build/release --prefix "$install_dir" --strip >/dev/null
+echo "installed size (cmake --install --strip): $(du -sb "$install_dir" | cut -f1) bytes apparent," \
+  "$(du -sk "$install_dir" | cut -f1) kB on disk"
+rm -rf "$install_dir"
 if [ "$bench_status" -ne 0 ]; then
   echo "FAILED: orvelle_bench exited with $bench_status (a steady frame allocated)"
   exit "$bench_status"

@@ -3,6 +3,8 @@
 // object order, whether it came from content or from AddComponent.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/fields.h"
 #include "support/test_world.h"
 
@@ -58,6 +60,24 @@ TEST(ComponentPasses, EveryComponentWithCodeIsCalledInObjectOrder) {
   eng.Step();
   EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "b.Update", "b.Update", "c.Update", "a.LateUpdate",
                                               "b.LateUpdate"}));
+}
+
+// The engine's own types are built from content like the game's: the pictures, texts and
+// other plain ones stay out of both passes, particles keep their Update.
+TEST(ComponentPasses, TheEnginesOwnTypesHaveThePassesOfTheirCode) {
+  test::ScratchContent content;
+  content.Scene("S", nlohmann::json::array());
+  test::TestEngine eng(content.root());
+  eng.Boot("S");
+  const std::pair<const char*, uint8_t> kCases[] = {
+      {"SpriteRenderer", 0}, {"LineRenderer", 0}, {"MeshRenderer", 0}, {"Text", 0},
+      {"RichText", 0},       {"Camera", 0},       {"Animator", 0},     {"ParticleSystem", kUpdatePass},
+  };
+  for (const auto& [name, passes] : kCases) {
+    const ComponentType* type = ComponentRegistry::Get().Find(name);
+    ASSERT_NE(type, nullptr) << name;
+    EXPECT_EQ(int(type->passes), int(passes)) << name;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ class PointerProbe : public Component {
   }
 };
 
+// Looks an object up by name as it is torn down.
+class Seeker : public Component {
+ public:
+  std::string lookFor;
+  std::vector<std::string>* seen = nullptr;
+  void OnDestroy() override { seen->push_back(lookFor + (world().Find(lookFor) ? " found" : " gone")); }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +78,29 @@ TEST_F(LifecycleTest, FramesRunAwakeStartUpdateLateUpdateInOrder) {
   // Destroyed mid-frame: skipped at once, torn down at the end of the frame.
   eng.Step();
   EXPECT_EQ(Take(), (std::vector<std::string>{"a2.Update", "a2.LateUpdate", "a1.OnDestroy"}));
+}
+
+// What a flush frees is gone for the rest of it, however it came to be destroyed (here a
+// child made under an object already being destroyed), and the objects left keep their
+// order.
+TEST_F(LifecycleTest, WhatAFlushFreesIsGoneForTheRestOfIt) {
+  test::TestEngine eng(content.root());
+  eng.Boot("A");
+  for (int i = 0; i < 5; ++i) eng.world().CreateObject("k" + std::to_string(i));
+  GameObject* parent = eng.world().CreateObject("parent");
+  eng.Step();
+  std::vector<std::string> seen;
+  eng.world().Destroy(parent);
+  eng.world().CreateObject("late", parent);
+  auto* seeker = parent->AddComponent<Seeker>();
+  seeker->lookFor = "late";
+  seeker->seen = &seen;
+  for (const char* name : {"k1", "k3"}) eng.world().Destroy(eng.world().Find(name));
+  eng.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"late gone"}));
+  std::vector<std::string> left;
+  for (GameObject* o : eng.world().OrderedObjects()) left.push_back(o->name);
+  EXPECT_EQ(left, (std::vector<std::string>{"a1", "a2", "k0", "k2", "k4"}));
 }
 
 TEST_F(LifecycleTest, SceneChangeTakesEffectAfterTheFrame) {

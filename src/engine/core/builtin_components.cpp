@@ -184,6 +184,7 @@ void RegisterBuiltin(const std::string& name, F declare) {
   ComponentType type;
   type.name = name;
   type.make = [] { return std::make_unique<T>(); };
+  type.passes = ComponentPasses<T>();  // a picture or a text has no per-frame code
   Fields<T> f;
   declare(f);
   type.fields = std::move(f.infos());

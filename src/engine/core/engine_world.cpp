@@ -50,6 +50,9 @@ EngineWorld::EngineWorld(Content& content, VideoBackend& video, AudioBackend& au
                          TextMetrics& metrics)
     : content_(content), video_(video), audio_(audio), services_(services), metrics_(metrics) {
   scenes_.push_back({kPersistentScene, "DontDestroyOnLoad", 0});
+  // Room for what a steady frame frees (a swipe's pieces), made now rather than in play.
+  unlinked_.reserve(kPoolSpare);
+  unlinkedAt_.reserve(kPoolSpare);
 }
 
 EngineWorld::~EngineWorld() {
@@ -487,7 +490,7 @@ void EngineWorld::DestroyNow(GameObject* obj) {
   // A pooled copy waits, whole, to be handed out again (as it was: one given components
   // or objects since would not be reset, so such a copy is freed).
   auto* pool = static_cast<Pool*>(const_cast<void*>(obj->pool_));
-  if (pool && pool->spare.size() < kPoolSpare && WalkCopy(*pool, obj)) {
+  if (pool && pool->spare.size() + pool->shelved < kPoolSpare && WalkCopy(*pool, obj)) {
     NotifyDestroyed(obj);
     if (ShelveCopy(*pool, obj)) return;
     FreeNow(obj, /*notify=*/false);
@@ -506,15 +509,14 @@ void EngineWorld::NotifyDestroyed(GameObject* obj) {
 bool EngineWorld::ShelveCopy(Pool& pool, GameObject* root) {
   if (!WalkCopy(pool, root)) return false;  // OnDestroy changed it
   root->transform.SetParent(nullptr);
+  // Each object leaves the list as the flush ends, as a freed one does, and goes to the
+  // pool then: the root first, the others depth first.
   for (GameObject* o : pool.walk) {
-    auto node = byId_.extract(o->id_);
+    o->destroyed_ = true;
+    unlinked_.push_back({o, byId_.extract(o->id_), &pool});
     ++freed_;
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-    assert(it != objects_.end());
-    (o == root ? pool.spare : pool.spareKids).push_back(std::move(*it));
-    pool.nodes.push_back(std::move(node));
-    objects_.erase(it);
   }
+  ++pool.shelved;
   MarkChanged();
   return true;
 }
@@ -540,10 +542,40 @@ void EngineWorld::FreeNow(GameObject* obj, bool notify) {
     for (auto& c : obj->components_)
       if (c->awoken_) c->OnDestroy();
   obj->transform.SetParent(nullptr);
-  byId_.erase(obj->id_);
+  // No longer found; it leaves the object list as the flush ends (DropFreed), with the
+  // others freed in the same flush: one pass over the list, however many go.
+  obj->destroyed_ = true;
+  unlinked_.push_back({obj, byId_.extract(obj->id_), nullptr});
   ++freed_;
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != objects_.end()) objects_.erase(it);
+  MarkChanged();
+}
+
+void EngineWorld::DropFreed() {
+  if (unlinked_.empty()) return;
+  // Ids are handed out in creation order, so the list is sorted by them: each freed
+  // object is found by halving, then the list closes up once.
+  unlinkedAt_.clear();
+  for (const Unlinked& u : unlinked_) {
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), u.node.key(),
+                               [](const std::unique_ptr<GameObject>& p, uint64_t id) { return p->id_ < id; });
+    assert(it != objects_.end() && it->get() == u.obj && "a freed object is in the list");
+    unlinkedAt_.push_back(size_t(it - objects_.begin()));
+  }
+  for (size_t i = 0; i < unlinked_.size(); ++i) {
+    std::unique_ptr<GameObject> owned = std::move(objects_[unlinkedAt_[i]]);
+    // A kept copy goes to its pool, its root first and then the objects below it.
+    if (Pool* pool = unlinked_[i].pool) {
+      if (owned->pool_ == pool) {
+        pool->spare.push_back(std::move(owned));
+        --pool->shelved;
+      } else {
+        pool->spareKids.push_back(std::move(owned));
+      }
+      pool->nodes.push_back(std::move(unlinked_[i].node));
+    }
+  }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  unlinked_.clear();
   MarkChanged();
 }
 
@@ -641,6 +673,8 @@ void EngineWorld::ReserveLists() {
   destroyBatch_.reserve(objects);
   destroyQueue_.reserve(objects);
   destroyIds_.reserve(objects);
+  unlinked_.reserve(objects);
+  unlinkedAt_.reserve(objects);
   snap_.reserve(components);
   snapAnimators_.reserve(components);
   snapUpdates_.reserve(components);
@@ -856,6 +890,7 @@ void EngineWorld::FlushDestroys() {
     for (uint64_t id : destroyIds_)
       if (GameObject* o = FindById(id)) DestroyNow(o);
   }
+  DropFreed();
   // Nothing destroyed outlives the flush, and every object left is one the world can find.
   assert(std::none_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }) &&
          "the flush leaves no destroyed object");

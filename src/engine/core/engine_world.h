@@ -148,6 +148,8 @@ class EngineWorld : public World {
   GameObject* BuildTemplateInPlay(const Template* tmpl, GameObject* parent);
   void AwakeTree(GameObject* root);
   void DestroyNow(GameObject* obj);
+  // Takes the objects DestroyNow freed out of objects_, to their pools or deleted.
+  void DropFreed();
   void EmitSceneEvent(const std::string& name);
   int SceneOrder(int handle) const;
   // Fills snap_ with every component in update order, unless nothing changed since the
@@ -198,12 +200,13 @@ class EngineWorld : public World {
     std::vector<std::unique_ptr<GameObject>> spareKids;  // the objects below them, copy after copy
     std::vector<std::map<uint64_t, GameObject*>::node_type> nodes;  // their byId_ entries, likewise
     std::vector<GameObject*> walk;  // scratch: one copy's objects depth first
+    size_t shelved = 0;  // copies going back to it as the flush ends
   };
   // Fills pool.walk with the objects of the tree under `root`, depth first; false (and
   // stops) when it is not of the pool's shape.
   static bool WalkCopy(Pool& pool, GameObject* root);
-  // A pooled copy going: its tree is kept whole in its pool. False when it no longer has
-  // the template's shape (then it is freed as any other object).
+  // A pooled copy going: its tree goes whole to its pool as the flush ends. False when it
+  // no longer has the template's shape (then it is freed as any other object).
   bool ShelveCopy(Pool& pool, GameObject* root);
   // Frees `obj` with everything below it; `notify`: OnDestroy still to be called.
   void FreeNow(GameObject* obj, bool notify);
@@ -259,6 +262,15 @@ class EngineWorld : public World {
   std::vector<GameObject*> pressObjects_;  // HandlePointerPress's buffers
   std::vector<Selectable*> pressSelectables_;
   std::vector<uint64_t> destroyIds_;
+  // Freed in this flush, in the order they went, still held by objects_ (with the byId_
+  // entry a pooled copy takes back), and where each sits in objects_.
+  struct Unlinked {
+    GameObject* obj;
+    std::map<uint64_t, GameObject*>::node_type node;
+    Pool* pool;  // the pool a kept copy's object goes to; null: it is deleted
+  };
+  std::vector<Unlinked> unlinked_;
+  std::vector<size_t> unlinkedAt_;
   std::vector<Component*> pending_;  // components still to start; disabled ones wait here every frame
   bool woken_ = true;               // a component woke since pending_ was filled
   uint64_t pendingFreed_ = 0;       // freed_ when it was

@@ -18,8 +18,10 @@ void Transform::MarkShapeChanged() {
 void Transform::SetParent(GameObject* parent) {
   if (parent_ == parent) return;
   if (parent_) {
+    // It is there once: the scan stops at it (the oldest of a trail's many pieces, the
+    // first to go, is near the front).
     auto& siblings = parent_->transform.children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    siblings.erase(std::find(siblings.begin(), siblings.end(), owner_));
     parent_->transform.MarkShapeChanged();
   }
 #ifndef NDEBUG
