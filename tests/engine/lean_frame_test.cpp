@@ -3,6 +3,7 @@
 // changes, and the cached active flag follows SetActive and SetParent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/animator.h"
@@ -193,6 +194,29 @@ TEST_F(LeanFrameTest, ADestroyedTreeComesBackAsANewOne) {
   eng.Step();
   EXPECT_EQ(gSeen, (std::vector<std::string>{"r.Awake", "t.Awake", "r.Start", "t.Start"}));
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Still"));
+
+  // Several going in one flush come back whole too, each object of each copy its own.
+  std::vector<GameObject*> copies{second, w.Instantiate(tmpl, root), w.Instantiate(tmpl, root)};
+  eng.Step();
+  for (GameObject* c : copies) w.Destroy(c);
+  eng.Step();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<GameObject*> again;
+    for (int i = 0; i < 3; ++i) again.push_back(w.Instantiate(tmpl, root));
+    eng.Step();
+    for (GameObject* c : again) {
+      ASSERT_NE(c, nullptr);
+      GameObject* l = c->FindChild("Leaf");
+      ASSERT_NE(l, nullptr);
+      GameObject* t = l->FindChild("Tip");
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(std::vector<uint64_t>({l->id(), t->id()}), std::vector<uint64_t>({c->id() + 1, c->id() + 2}));
+      for (GameObject* o : {c, l, t}) EXPECT_EQ(w.FindById(o->id()), o);
+      EXPECT_TRUE(std::find(copies.begin(), copies.end(), c) != copies.end()) << "a kept copy, not a new one";
+      w.Destroy(c);
+    }
+    eng.Step();
+  }
 }
 
 // A tree that no longer has the template's shape is freed, not handed out again.
