@@ -120,14 +120,19 @@ quit_runs "quit to process exit, window (dummy video and audio, software rendere
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle
 # A whole game played by the autoplay, headless: frames per second as a multiple of
 # real time at 60 fps, and the peak resident memory.
-t0=$(date +%s%N)
-./build/release/orvelle --headless --autoplay --until StartUp:2 --trace /tmp/orvelle-bench-trace.jsonl >/dev/null 2>&1
-t1=$(date +%s%N)
+# Median of 9 runs: one run on a shared machine says little.
+samples=()
+for _ in $(seq 9); do
+  t0=$(date +%s%N)
+  ./build/release/orvelle --headless --autoplay --until StartUp:2 --trace /tmp/orvelle-bench-trace.jsonl >/dev/null 2>&1
+  t1=$(date +%s%N)
+  samples+=($(( (t1 - t0) / 1000000 )))
+done
+ms=$(printf '%s\n' "${samples[@]}" | sort -n | sed -n 5p)
 exitline=$(tail -n 1 /tmp/orvelle-bench-trace.jsonl)
 frames=$(echo "$exitline" | sed -E 's/.*"frames":([0-9]+).*/\1/')
 rss=$(echo "$exitline" | sed -E 's/.*"peakRssKb":([0-9]+).*/\1/')
-ms=$(( (t1 - t0) / 1000000 ))
-echo "whole autoplay run, headless: $frames frames in $ms ms = $(( frames * 1000 / (ms > 0 ? ms : 1) )) fps = $(( frames * 1000 / 60 / (ms > 0 ? ms : 1) ))x real time; peak RSS ${rss} kB"
+echo "whole autoplay run, headless (median of 9): $frames frames in $ms ms = $(( frames * 1000 / (ms > 0 ? ms : 1) )) fps = $(( frames * 1000 / 60 / (ms > 0 ? ms : 1) ))x real time; peak RSS ${rss} kB"
 t0=$(date +%s%N)
 env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./build/release/orvelle --autoplay \
   --until StartUp:2 --trace /tmp/orvelle-bench-trace.jsonl >/dev/null 2>&1
