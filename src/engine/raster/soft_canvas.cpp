@@ -166,31 +166,38 @@ ORV_AVX2 inline __m256i Over8(__m256i s, __m256i d, __m256i tint16, bool tinted)
 ORV_AVX2 inline __m256i TailMask(int m) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
+// Eight source pixels onto the frame at d: an empty run leaves it, an opaque untinted one
+// is copied, the rest blended.
+ORV_AVX2 inline void Put8(__m256i s, uint32_t* d, __m256i tint16, bool tinted) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i a = _mm256_and_si256(s, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  __m256i* dp = reinterpret_cast<__m256i*>(d);
+  if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+    _mm256_storeu_si256(dp, s);
+  else
+    _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+}
+// The same for a row's last one to seven pixels, the lanes of `mask`; the others of s must
+// be empty, and the frame past them is neither read nor written.
+ORV_AVX2 inline void PutTail(__m256i s, __m256i mask, uint32_t* d, __m256i tint16, bool tinted) {
+  const __m256i a = _mm256_and_si256(s, _mm256_set1_epi32(int(0xFF000000u)));
+  if (_mm256_testz_si256(a, a)) return;
+  int* dp = reinterpret_cast<int*>(d);
+  _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+}
 
 ORV_AVX2 void BlendRowAvx2(const uint32_t* src, uint32_t* d, int n, const Tint& t) {
   const bool tinted = !t.identity();
-  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i z = _mm256_setzero_si256();
   const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i a = _mm256_and_si256(s, alpha);
-    if (_mm256_testz_si256(a, a)) continue;  // an empty run
-    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
-    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
-      _mm256_storeu_si256(dp, s);
-    else
-      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
-  }
+  for (; i + 8 <= n; i += 8) Put8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), d + i, tint16, tinted);
   if (i == n) return;
   // The last one to seven pixels through a mask (lanes past the end read as empty and are
   // never written): short covered stretches end here, so this runs very often.
   const __m256i mask = TailMask(n - i);
-  __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
-  __m256i a = _mm256_and_si256(sv, alpha);
-  if (_mm256_testz_si256(a, a)) return;
-  int* dp = reinterpret_cast<int*>(d + i);
-  _mm256_maskstore_epi32(dp, mask, Over8(sv, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+  PutTail(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask, d + i, tint16, tinted);
 }
 
 ORV_AVX2 void FillRowAvx2(uint32_t s, uint32_t keep, uint32_t* d, int n) {
@@ -220,7 +227,7 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
   if (n <= 0 || !fits(u) || !fits(v) || !fits(du * 8) || !fits(dv * 8) || !fits(u + du * n) || !fits(v + dv * n))
     return 0;
   const bool tinted = !t.identity();
-  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i z = _mm256_setzero_si256();
   const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i uj = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(du))));
@@ -237,20 +244,10 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
     if (i + 8 > n) {
       // The last one to seven pixels: lanes past the end count as empty and are not written.
       const __m256i mask = TailMask(n - i);
-      s = _mm256_and_si256(s, mask);
-      __m256i a = _mm256_and_si256(s, alpha);
-      if (_mm256_testz_si256(a, a)) break;
-      int* dp = reinterpret_cast<int*>(d + i);
-      _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+      PutTail(_mm256_and_si256(s, mask), mask, d + i, tint16, tinted);
       break;
     }
-    __m256i a = _mm256_and_si256(s, alpha);
-    if (_mm256_testz_si256(a, a)) continue;
-    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
-    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
-      _mm256_storeu_si256(dp, s);
-    else
-      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+    Put8(s, d + i, tint16, tinted);
   }
   return n;
 }
@@ -260,7 +257,7 @@ ORV_AVX2 int AffineRowAvx2(const uint32_t* img, int stride, int64_t u, int64_t v
 // mirrored picture) come from one load and a permute; others take a gather.
 ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, int w, const int* cols, uint32_t* d, int n, const Tint& t) {
   const bool tinted = !t.identity();
-  const __m256i z = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i z = _mm256_setzero_si256();
   const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(t.Factors())), z);
   const int* s32 = reinterpret_cast<const int*>(src);
   int i = 0;
@@ -273,22 +270,13 @@ ORV_AVX2 void ColumnsRowAvx2(const uint32_t* src, int w, const int* cols, uint32
                                       _mm256_sub_epi32(c, _mm256_set1_epi32(base)));
     else
       s = _mm256_i32gather_epi32(s32, c, 4);
-    __m256i a = _mm256_and_si256(s, alpha);
-    if (_mm256_testz_si256(a, a)) continue;
-    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
-    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
-      _mm256_storeu_si256(dp, s);
-    else
-      _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp), tint16, tinted));
+    Put8(s, d + i, tint16, tinted);
   }
   if (i == n) return;
   // Lanes past the end take column 0 (inside the row), count as empty and are not written.
   const __m256i mask = TailMask(n - i);
-  __m256i s = _mm256_and_si256(_mm256_i32gather_epi32(s32, _mm256_maskload_epi32(cols + i, mask), 4), mask);
-  __m256i a = _mm256_and_si256(s, alpha);
-  if (_mm256_testz_si256(a, a)) return;
-  int* dp = reinterpret_cast<int*>(d + i);
-  _mm256_maskstore_epi32(dp, mask, Over8(s, _mm256_maskload_epi32(dp, mask), tint16, tinted));
+  PutTail(_mm256_and_si256(_mm256_i32gather_epi32(s32, _mm256_maskload_epi32(cols + i, mask), 4), mask), mask, d + i,
+          tint16, tinted);
 }
 #undef ORV_AVX2
 #endif
