@@ -1,6 +1,11 @@
 #include "engine/core/content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <condition_variable>
@@ -324,26 +329,54 @@ std::string Content::ReadFile(const std::string& relative) const {
   std::string why;
   std::string real = Resolve(relative, why);
   if (real.empty()) throw ContentError(Path(relative) + ": " + why);
-  std::error_code ec;
-  if (!fs::is_regular_file(real, ec)) throw ContentError(Path(relative) + ": not a file");
-  return ReadLocated(relative, real);
+  return ReadOpened(relative, real, "not a file", "not a file");
 }
 
 std::string Content::ReadLocated(const std::string& relative, const std::string& real) const {
-  std::error_code ec;
-  uintmax_t size = fs::file_size(real, ec);
-  if (!ec && size > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(size));
-  std::ifstream in(real, std::ios::binary);
-  if (!in) throw ContentError(Path(relative) + ": cannot open the file");
-  // Read no more than the limit allows even if the file grows meanwhile.
-  std::string text(size_t(std::min<uintmax_t>(ec ? 0 : size, kMaxContentFileBytes)), '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
-  char more[4096];
-  while (in.read(more, sizeof more) || in.gcount() > 0) {
-    text.append(more, size_t(in.gcount()));
-    if (text.size() > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(text.size()));
+  return ReadOpened(relative, real, "cannot open the file", "not a file");
+}
+
+std::string Content::ReadFound(const std::string& relative, const std::string& missing) const {
+  std::string why;
+  std::string real = Resolve(relative, why);
+  if (real.empty()) throw ContentError(Path(relative) + ": " + why);
+  return ReadOpened(relative, real, nullptr, missing.c_str());
+}
+
+// One open and one fstat per file: a run reads some six hundred of them, and each system
+// call counts on a virtual machine.
+std::string Content::ReadOpened(const std::string& relative, const std::string& real, const char* notReadable,
+                                const char* notFile) const {
+  // Non-blocking, so a pipe put where a file should be is refused instead of waited on.
+  const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const bool absent = errno == ENOENT || errno == ENOTDIR;
+    throw ContentError(Path(relative) + ": " + (!notReadable ? absent ? notFile : "cannot open the file" : notReadable));
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ContentError(Path(relative) + ": " + notFile);
+  const uintmax_t size = uintmax_t(st.st_size);
+  if (size > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(size));
+  // Read no more than the limit allows even if the file grows meanwhile.
+  std::string text(size_t(size), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) {
+      if (text.size() > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(text.size()));
+      text.resize(text.size() + 4096);
+    }
+    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ContentError(Path(relative) + ": cannot read the file");
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  text.resize(got);
+  if (text.size() > kMaxContentFileBytes) throw ContentError(Path(relative) + ": " + TooBig(text.size()));
   return text;
 }
 
@@ -392,7 +425,7 @@ const Json& Content::SceneDoc(const std::string& name) {
   std::string rel = "scenes/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": a scene name is a file name in scenes/, not \"" + name + "\"");
-  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such scene \"" + name + "\"")), file);
+  Json doc = ParseText(ReadFound(rel, "no such scene \"" + name + "\""), file);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     Fail(file, "objects", "expected an array of objects");
   return scenes_.emplace(name, std::move(doc)).first->second;
@@ -489,7 +522,7 @@ const AnimationClip* Content::Clip(const std::string& name) {
   if (it != clips_.end()) return it->second.get();
   std::string rel = "anim/clips/" + name + ".json";
   if (!IsPlainName(name)) throw ContentError(Path(rel) + ": no such animation clip");
-  std::string text = ReadLocated(rel, Locate(rel, "no such animation clip"));
+  std::string text = ReadFound(rel, "no such animation clip");
   auto clip = std::make_unique<AnimationClip>();
   if (!ReadPlainClip(text, *clip) || !SpritesFine(*clip))
     *clip = ParseClip(ParseText(text, Path(rel)), name, Path(rel), "");  // the same clip, or why not
@@ -511,7 +544,7 @@ const AnimatorController* Content::Controller(const std::string& name) {
   std::string rel = "anim/" + name + ".json";
   std::string file = Path(rel);
   if (!IsPlainName(name)) throw ContentError(file + ": no such animator controller");
-  Json doc = ParseText(ReadLocated(rel, Locate(rel, "no such animator controller")), file);
+  Json doc = ParseText(ReadFound(rel, "no such animator controller"), file);
   RequireObject(doc, file, "", "one object");
   auto ctl = std::make_unique<AnimatorController>();
   ctl->name = name;
