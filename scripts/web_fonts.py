@@ -264,15 +264,15 @@ def main():
     os.makedirs(os.path.join(a.out, "base", "fonts"), exist_ok=True)
     os.makedirs(os.path.join(a.out, "faces"), exist_ok=True)
     os.makedirs(os.path.join(a.out, "keys"), exist_ok=True)
-    for name, spec in sorted(fonts.items()):
-        source = next((f for f in spec.get("files", []) if f.startswith("/") and os.path.isfile(f)), None)
+    for name, entry in sorted(fonts.items()):
+        source = next((f for f in entry.get("files", []) if f.startswith("/") and os.path.isfile(f)), None)
         if source is None:
-            source = next((os.path.join(a.content, f) for f in spec.get("files", [])
+            source = next((os.path.join(a.content, f) for f in entry.get("files", [])
                            if not f.startswith("/") and os.path.isfile(os.path.join(a.content, f))), None)
         if source is None:
             fail("%s: font \"%s\": none of its files is installed (fonts-noto-cjk, fonts-noto-core)"
                  % (os.path.join(a.content, "fonts.json"), name))
-        face = int(spec.get("face", 0))
+        face = int(entry.get("face", 0))
         langs = set_languages.get(name, set())
         wide = name in fixed or not langs
         need = set(common)
@@ -280,7 +280,7 @@ def main():
             need |= story[lang] | interface[lang]
         if wide:
             need |= every_interface
-        group = group_of(name, langs, spec.get("family", ""))
+        group = group_of(name, langs, entry.get("family", ""))
         probe = TTFont(source, fontNumber=face, lazy=True)
         ext = ".otf" if probe.sfntVersion == "OTTO" else ".ttf"
         probe.close()

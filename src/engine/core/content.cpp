@@ -329,29 +329,29 @@ std::string Content::ReadFile(const std::string& relative) const {
   std::string why;
   std::string real = Resolve(relative, why);
   if (real.empty()) throw ContentError(Path(relative) + ": " + why);
-  return ReadOpened(relative, real, "not a file", "not a file");
+  return ReadOpened(relative, real, "not a file");
 }
 
 std::string Content::ReadLocated(const std::string& relative, const std::string& real) const {
-  return ReadOpened(relative, real, "cannot open the file", "not a file");
+  return ReadOpened(relative, real, "not a file");
 }
 
 std::string Content::ReadFound(const std::string& relative, const std::string& missing) const {
   std::string why;
   std::string real = Resolve(relative, why);
   if (real.empty()) throw ContentError(Path(relative) + ": " + why);
-  return ReadOpened(relative, real, nullptr, missing.c_str());
+  return ReadOpened(relative, real, missing);
 }
 
 // One open and one fstat per file: a run reads some six hundred of them, and each system
 // call counts on a virtual machine.
-std::string Content::ReadOpened(const std::string& relative, const std::string& real, const char* notReadable,
-                                const char* notFile) const {
+std::string Content::ReadOpened(const std::string& relative, const std::string& real,
+                                const std::string& notFile) const {
   // Non-blocking, so a pipe put where a file should be is refused instead of waited on.
   const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const bool absent = errno == ENOENT || errno == ENOTDIR;
-    throw ContentError(Path(relative) + ": " + (!notReadable ? absent ? notFile : "cannot open the file" : notReadable));
+    throw ContentError(Path(relative) + ": " + (absent ? notFile : std::string("cannot open the file")));
   }
   struct FdCloser {
     int fd;

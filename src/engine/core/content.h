@@ -136,10 +136,8 @@ class Content {
   std::string ReadLocated(const std::string& relative, const std::string& real) const;
   // ReadFile of a file that must exist, `missing` saying so when it does not.
   std::string ReadFound(const std::string& relative, const std::string& missing) const;
-  // Reads `real` if it is a regular file (else `notFile`); `notReadable` says why it could
-  // not be opened, or when null `notFile` for a file that is not there.
-  std::string ReadOpened(const std::string& relative, const std::string& real, const char* notReadable,
-                         const char* notFile) const;
+  // Reads `real` if it is there and a regular file; `notFile` says so when it is not.
+  std::string ReadOpened(const std::string& relative, const std::string& real, const std::string& notFile) const;
 
   std::string root_;
   std::filesystem::path realRoot_;
